@@ -1,0 +1,42 @@
+# Sourced by ./run and ./test: installs what a fresh Debian 12 with only git lacks.
+# Debian packages come from apt (through sudo when not root); npm packages from the lock file.
+
+build_packages=(build-essential cmake pkg-config ninja-build libgtk-3-dev libwebkit2gtk-4.1-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev libgtest-dev libcpp-httplib-dev
+  ca-certificates curl)
+display_packages=(xvfb xauth x11-utils xdotool openbox imagemagick)
+test_packages=(webkit2gtk-driver)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing_debian_packages() {
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      printf '%s\n' "$package"
+    fi
+  done
+}
+
+ensure_debian_packages() {
+  local missing
+  mapfile -t missing < <(missing_debian_packages "$@")
+  # Node.js and npm come from Debian only when the machine has none of its own.
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  echo "==> installing Debian packages: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+# npm ci only when the lock file changed since the last install, so repeated runs stay fast.
+ensure_node_modules() {
+  local stamp=node_modules/.rarezaru-lock-stamp
+  if [ -f "$stamp" ] && cmp -s package-lock.json "$stamp"; then return 0; fi
+  echo "==> installing npm packages (npm ci)"
+  npm ci --no-audit --no-fund
+  cp package-lock.json "$stamp"
+}

@@ -1,0 +1,11 @@
+import { defineConfig } from 'vitest/config';
+import { buildDefines } from './ui/build-defines.mjs';
+
+// Unit tests see the same compiled-in values as the bundle, taken from the same defaults.
+export default defineConfig({
+  define: buildDefines({}),
+  test: {
+    include: ['ui/test/**/*.test.ts', 'tools/**/*.test.ts'],
+    environment: 'node',
+  },
+});
