@@ -54,13 +54,18 @@ export interface CounterKit {
 }
 
 /** The list fields of a `CounterKit`. */
-export type CounterListField = Exclude<keyof CounterKit, 'bootsVsAA' | 'bootsVsMagicCC' | 'bootsDefault'>;
+export type CounterListField = Exclude<
+  keyof CounterKit,
+  'bootsVsAA' | 'bootsVsMagicCC' | 'bootsDefault'
+>;
 
 /** Item names per class, in order of preference. */
 export type ClassTable = Readonly<Record<ChampionClass, readonly string[]>>;
 
 /** Major healing sources: a team member named here is a first-rank healer. */
-export const majorHealers: readonly string[] = ["Aatrox", "Dr. Mundo", "Vladimir", "Soraka", "Yuumi", "Briar", "Warwick"];
+export const majorHealers: readonly string[] = [
+  "Aatrox", "Dr. Mundo", "Vladimir", "Soraka", "Yuumi", "Briar", "Warwick",
+];
 
 /** Lesser healing sources: second-rank healers, unless also a major one. */
 export const minorHealers: readonly string[] = [
