@@ -1,0 +1,160 @@
+// Builds the catalogue's records and maps from the raw `data` members of Data Dragon's
+// champion and item catalogues. Missing or mistyped members take their defaults; only a
+// champion without an identity (id, key, name) makes the catalogue unusable.
+
+import type { Champion, ChampionBase, Item, RawCatalogue, StaticData } from './catalogue-types';
+
+/** Summoner's Rift in Data Dragon's map numbering. */
+const riftMapId = '11';
+const finalFormMinGold = 1100;
+
+/** Lower case, keeping only a-z and 0-9: "Nunu & Willump" gives "nunuwillump". */
+export function normalizeName(text: string): string {
+  return text.toLowerCase().replace(/[^a-z0-9]/g, '');
+}
+
+type RawObject = Readonly<Record<string, unknown>>;
+
+function isObject(value: unknown): value is RawObject {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function member(value: unknown, name: string): unknown {
+  return isObject(value) && Object.prototype.hasOwnProperty.call(value, name) ? value[name] : undefined;
+}
+
+function numberOr(value: unknown, fallback: number): number {
+  return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+}
+
+function textOr(value: unknown, fallback: string): string {
+  return typeof value === 'string' ? value : fallback;
+}
+
+function texts(value: unknown): readonly string[] {
+  return Array.isArray(value) ? value.filter((entry): entry is string => typeof entry === 'string') : [];
+}
+
+/** Reads an id written as decimal text or as a number; undefined when it is neither. */
+function integerId(value: unknown): number | undefined {
+  if (typeof value === 'number') return Number.isSafeInteger(value) ? value : undefined;
+  if (typeof value === 'string' && /^\d+$/.test(value)) {
+    const id = Number(value);
+    return Number.isSafeInteger(id) ? id : undefined;
+  }
+  return undefined;
+}
+
+function isPurchasable(rawItem: unknown): boolean {
+  return member(member(rawItem, 'gold'), 'purchasable') !== false;
+}
+
+function isOnRift(rawItem: unknown): boolean {
+  return member(member(rawItem, 'maps'), riftMapId) !== false;
+}
+
+/**
+ * The final-form rule: the item builds into nothing, costs at least 1100 in total, is
+ * purchasable and is available on map 11. Absent members count as purchasable and available.
+ */
+export function isFinalForm(rawItem: unknown): boolean {
+  const into = member(rawItem, 'into');
+  const buildsInto = Array.isArray(into) && into.length > 0;
+  const gold = numberOr(member(member(rawItem, 'gold'), 'total'), 0);
+  return !buildsInto && gold >= finalFormMinGold && isPurchasable(rawItem) && isOnRift(rawItem);
+}
+
+/** Makes a champion record; throws when the object lacks its id, key or name. */
+export function buildChampion(raw: unknown): Champion {
+  const id = member(raw, 'id');
+  const name = member(raw, 'name');
+  const rawKey = member(raw, 'key');
+  const key = typeof rawKey === 'number' && Number.isSafeInteger(rawKey) ? String(rawKey) : rawKey;
+  if (typeof id !== 'string' || typeof name !== 'string' || typeof key !== 'string') {
+    throw new Error('a champion lacks its id, key or name');
+  }
+  const info = member(raw, 'info');
+  const stats = member(raw, 'stats');
+  const stat = (statName: keyof ChampionBase): number => numberOr(member(stats, statName), 0);
+  return {
+    id,
+    key,
+    name,
+    tags: texts(member(raw, 'tags')),
+    info: { attack: numberOr(member(info, 'attack'), 5), magic: numberOr(member(info, 'magic'), 5) },
+    base: {
+      hp: stat('hp'),
+      hpperlevel: stat('hpperlevel'),
+      armor: stat('armor'),
+      armorperlevel: stat('armorperlevel'),
+      spellblock: stat('spellblock'),
+      spellblockperlevel: stat('spellblockperlevel'),
+      attackdamage: stat('attackdamage'),
+      attackdamageperlevel: stat('attackdamageperlevel'),
+    },
+  };
+}
+
+function flatStats(value: unknown): Readonly<Record<string, number>> {
+  // No prototype, so a stat name such as "constructor" can never answer with something else.
+  const stats: Record<string, number> = Object.create(null) as Record<string, number>;
+  if (isObject(value)) {
+    for (const [name, amount] of Object.entries(value)) {
+      if (typeof amount === 'number' && Number.isFinite(amount)) stats[name] = amount;
+    }
+  }
+  return stats;
+}
+
+/** Makes an item record from the catalogue member named `idText`. */
+export function buildItem(id: number, idText: string, raw: unknown): Item {
+  const from = member(raw, 'from');
+  return {
+    id,
+    name: textOr(member(raw, 'name'), idText),
+    gold: numberOr(member(member(raw, 'gold'), 'total'), 0),
+    finalForm: isFinalForm(raw),
+    tags: texts(member(raw, 'tags')),
+    from: Array.isArray(from) ? from.map(integerId).filter((c): c is number => c !== undefined) : [],
+    plaintext: textOr(member(raw, 'plaintext'), ''),
+    description: textOr(member(raw, 'description'), ''),
+    stats: flatStats(member(raw, 'stats')),
+  };
+}
+
+/**
+ * Builds the catalogue of one version. Throws when a champion lacks its identity, so that a
+ * caller never sees a catalogue with champions missing.
+ */
+export function buildStaticData(version: string, raw: RawCatalogue): StaticData {
+  const champByKey = new Map<string, Champion>();
+  const champByName = new Map<string, Champion>();
+  for (const rawChampion of Object.values(raw.champs)) {
+    const champion = buildChampion(rawChampion);
+    champByKey.set(champion.key, champion);
+    // A text that normalises to nothing would make every punctuation-only lookup find it.
+    for (const name of [normalizeName(champion.name), normalizeName(champion.id)]) {
+      if (name !== '') champByName.set(name, champion);
+    }
+  }
+
+  const itemEntries: [number, string, unknown][] = [];
+  for (const [idText, rawItem] of Object.entries(raw.items)) {
+    const id = integerId(idText);
+    if (id !== undefined) itemEntries.push([id, idText, rawItem]);
+  }
+  itemEntries.sort((a, b) => a[0] - b[0]);
+
+  const itemById = new Map<number, Item>();
+  const itemByName = new Map<string, Item>();
+  for (const [id, idText, rawItem] of itemEntries) {
+    const item = buildItem(id, idText, rawItem);
+    itemById.set(id, item);
+    const name = normalizeName(item.name);
+    if (name !== '' && isPurchasable(rawItem) && isOnRift(rawItem) && !itemByName.has(name)) {
+      itemByName.set(name, item);
+    }
+  }
+
+  return { version, champByKey, champByName, itemByName, itemById };
+}

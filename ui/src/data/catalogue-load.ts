@@ -1,0 +1,105 @@
+// Loads the catalogue of the current game version from Data Dragon. The raw downloads are
+// kept in local storage, one entry per version, so a start on a known version needs only the
+// small version list. The load either yields a whole catalogue or fails; never a part of one.
+
+import { dataDragonBaseUrl } from '../build-constants';
+import { buildStaticData } from './catalogue-build';
+import type { FetchLike, LoadOptions, RawCatalogue, StaticData, StorageLike } from './catalogue-types';
+
+/** The version is placed in request paths and a storage key, so it must look like one. */
+const versionPattern = /^\d+(?:\.\d+)*$/;
+
+export function cacheKey(version: string): string {
+  return `rs-static-${version}`;
+}
+
+function isRecord(value: unknown): value is Readonly<Record<string, unknown>> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+async function fetchJson(fetchFn: FetchLike, url: string): Promise<unknown> {
+  const response = await fetchFn(url);
+  if (!response.ok) throw new Error(`${url}: status ${response.status}`);
+  return JSON.parse(await response.text()) as unknown;
+}
+
+async function fetchCatalogueData(fetchFn: FetchLike, url: string): Promise<Readonly<Record<string, unknown>>> {
+  const body = await fetchJson(fetchFn, url);
+  const data = isRecord(body) ? body['data'] : undefined;
+  if (!isRecord(data)) throw new Error(`${url}: no data object`);
+  return data;
+}
+
+/** The cached raw catalogue, or undefined when the entry is missing, unreadable or malformed. */
+function readCache(storage: StorageLike | null, key: string): RawCatalogue | undefined {
+  if (storage === null) return undefined;
+  try {
+    const text = storage.getItem(key);
+    if (text === null || text === '') return undefined;
+    const value = JSON.parse(text) as unknown;
+    if (!isRecord(value)) return undefined;
+    const { champs, items } = value;
+    return isRecord(champs) && isRecord(items) ? { champs, items } : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+function writeCache(storage: StorageLike | null, key: string, raw: RawCatalogue): void {
+  if (storage === null) return;
+  try {
+    storage.setItem(key, JSON.stringify({ champs: raw.champs, items: raw.items }));
+  } catch {
+    // Full or refused storage costs only the next start's download.
+  }
+}
+
+function pageStorage(): StorageLike | null {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    // Reading localStorage itself throws where the page may not use storage.
+    return null;
+  }
+}
+
+function pageFetch(): FetchLike {
+  return (url) => globalThis.fetch(url);
+}
+
+/**
+ * Loads the catalogue: the version list, then the cached raw data of that version or, without a
+ * usable entry, both English catalogues at once. Rejects when no whole catalogue can be built.
+ */
+export async function loadStaticData(options: LoadOptions = {}): Promise<StaticData> {
+  const fetchFn = options.fetch ?? pageFetch();
+  const storage = options.storage === undefined ? pageStorage() : options.storage;
+  const baseUrl = options.baseUrl ?? dataDragonBaseUrl;
+
+  const versions = await fetchJson(fetchFn, `${baseUrl}/api/versions.json`);
+  const version: unknown = Array.isArray(versions) ? versions[0] : undefined;
+  if (typeof version !== 'string' || !versionPattern.test(version)) {
+    throw new Error('the version list names no version');
+  }
+
+  const key = cacheKey(version);
+  const cached = readCache(storage, key);
+  if (cached !== undefined) {
+    try {
+      return buildStaticData(version, cached);
+    } catch {
+      // An entry that no longer builds is as good as absent: download it again.
+    }
+  }
+
+  const dataUrl = `${baseUrl}/cdn/${version}/data/en_US`;
+  const [champs, items] = await Promise.all([
+    fetchCatalogueData(fetchFn, `${dataUrl}/champion.json`),
+    fetchCatalogueData(fetchFn, `${dataUrl}/item.json`),
+  ]);
+  const raw: RawCatalogue = { champs, items };
+  const data = buildStaticData(version, raw);
+  // Cached only once it builds, so a broken download is never kept for the next start.
+  writeCache(storage, key, raw);
+  return data;
+}
