@@ -1,0 +1,85 @@
+// Launches the real app (or another WebKitGTK browser) through WebKitWebDriver on a display,
+// with its own empty home so web storage, caches and default lockfile folders start empty.
+import { existsSync, realpathSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import type { Display } from './display';
+import { waitFor } from './processes';
+import { processTree } from './proctree';
+import { Session, startDriver, type Driver } from './webdriver';
+
+export const repoRoot = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+
+/** The test build of the app; ./test builds it before the end-to-end suite runs. */
+export function appBinary(): string {
+  const binary = process.env.RAREZARU_E2E_BINARY ?? join(repoRoot, 'build/test/host/src/shell/rarezaru');
+  if (!existsSync(binary)) {
+    throw new Error(`${binary} does not exist: build the test configuration first (./test does), or set RAREZARU_E2E_BINARY`);
+  }
+  return binary;
+}
+
+export const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+export interface LaunchOptions {
+  binary?: string;
+  args?: readonly string[];
+  /** Added to the app's environment; undefined removes a variable. */
+  env?: Record<string, string | undefined>;
+}
+
+export interface RunningApp {
+  session: Session;
+  driver: Driver;
+  /** The launched program's process id. */
+  pid: number;
+  /** The app's private home folder, removed by stop(). */
+  home: string;
+  stop: () => Promise<void>;
+}
+
+export async function launchApp(display: Display, options: LaunchOptions = {}): Promise<RunningApp> {
+  const binary = realpathSync(options.binary ?? appBinary());
+  const home = await mkdtemp(join(tmpdir(), 'rarezaru-e2e-home-'));
+  const env: NodeJS.ProcessEnv = {
+    ...display.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    // A lockfile path that names nothing, unless a test supplies its own.
+    REVAVUZAD_EVIDIRAD: join(home, 'no-lockfile'),
+    // No accessibility bus or session bus of the machine's own.
+    NO_AT_BRIDGE: '1',
+  };
+  for (const [name, value] of Object.entries(options.env ?? {})) {
+    if (value === undefined) delete env[name];
+    else env[name] = value;
+  }
+
+  let driver: Driver | undefined;
+  let session: Session | undefined;
+  const stop = async (): Promise<void> => {
+    await session?.delete();
+    await driver?.stop();
+    await rm(home, { recursive: true, force: true });
+  };
+  try {
+    // The working folder is the home too, so relative default lockfile names find nothing.
+    driver = await startDriver(env, home);
+    session = await Session.create(driver, { binary, args: options.args ?? [] });
+    const driverPid = driver.process.child.pid ?? 0;
+    const pid = await waitFor('the launched program among the driver\'s children', async () => {
+      const tree = await processTree(driverPid);
+      return tree.find((info) => info.exe === binary)?.pid;
+    });
+    return { session, driver, pid, home, stop };
+  } catch (error) {
+    const driverErrors = driver?.process.stderr().trim();
+    await stop();
+    if (driverErrors && error instanceof Error) error.message += `\ndriver and app said:\n${driverErrors}`;
+    throw error;
+  }
+}

@@ -1,0 +1,82 @@
+// What the X server and the window manager say about a window, read with the standard X tools.
+import { output, run, waitFor } from './processes';
+
+export interface Geometry {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export class X11 {
+  constructor(private readonly env: NodeJS.ProcessEnv) {}
+
+  /** The mapped top-level window of a process (by _NET_WM_PID). */
+  async windowOf(pid: number): Promise<string> {
+    return waitFor(`a mapped window of process ${pid}`, async () => {
+      const result = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { env: this.env });
+      const ids = result.stdout.split('\n').filter(Boolean);
+      return ids.length === 1 ? ids[0] : undefined;
+    });
+  }
+
+  /** The client window's size and its position on the screen. */
+  async geometry(window: string): Promise<Geometry> {
+    const text = await output('xwininfo', ['-id', window], this.env);
+    const field = (label: string): number => {
+      const match = new RegExp(`${label}:\\s+(-?\\d+)`).exec(text);
+      if (!match) throw new Error(`xwininfo gave no ${label}: ${text}`);
+      return Number(match[1]);
+    };
+    return {
+      x: field('Absolute upper-left X'),
+      y: field('Absolute upper-left Y'),
+      width: field('Width'),
+      height: field('Height'),
+    };
+  }
+
+  /** One property as xprop prints it, or undefined when the window does not have it. */
+  async property(window: string, name: string): Promise<string | undefined> {
+    const text = (await output('xprop', ['-id', window, name], this.env)).trim();
+    return /not found|no such atom/.test(text) ? undefined : text;
+  }
+
+  async rootProperty(name: string): Promise<string | undefined> {
+    const text = (await output('xprop', ['-root', name], this.env)).trim();
+    return /not found|no such atom/.test(text) ? undefined : text;
+  }
+
+  /** The integers of a CARDINAL or hint property. */
+  async numbers(window: string | 'root', name: string): Promise<number[] | undefined> {
+    const text = window === 'root' ? await this.rootProperty(name) : await this.property(window, name);
+    if (text === undefined) return undefined;
+    return text
+      .slice(text.indexOf('=') + 1)
+      .split(',')
+      .map((part) => Number(part.trim()));
+  }
+
+  /** The atoms of _NET_WM_STATE, without the prefix: "ABOVE", "HIDDEN", "MAXIMIZED_VERT", ... */
+  async wmState(window: string): Promise<string[]> {
+    const text = await this.property(window, '_NET_WM_STATE');
+    if (text === undefined || !text.includes('=')) return [];
+    return text
+      .slice(text.indexOf('=') + 1)
+      .split(',')
+      .map((atom) => atom.trim().replace(/^_NET_WM_STATE_/, ''))
+      .filter(Boolean);
+  }
+
+  /** Polls the window manager's state until `accept` holds, and returns the state. */
+  waitForState(window: string, what: string, accept: (state: string[]) => boolean): Promise<string[]> {
+    return waitFor(what, async () => {
+      const state = await this.wmState(window);
+      return accept(state) ? state : undefined;
+    });
+  }
+
+  async xdotool(...args: string[]): Promise<string> {
+    return output('xdotool', args, this.env);
+  }
+}

@@ -1,0 +1,18 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+// The real app under Xvfb: one file at a time (each starts its own display, driver and app),
+// with time limits sized for starting WebKit rather than for unit tests.
+export default defineConfig({
+  root: fileURLToPath(new URL('..', import.meta.url)),
+  test: {
+    include: ['e2e/**/*.e2e.ts'],
+    environment: 'node',
+    pool: 'forks',
+    poolOptions: { forks: { singleFork: true } },
+    fileParallelism: false,
+    testTimeout: 60000,
+    hookTimeout: 120000,
+    teardownTimeout: 30000,
+  },
+});
