@@ -1,7 +1,7 @@
 // Counter-item advice for the player's champion against the enemy composition.
 // Pure: every call starts from an empty list.
 import { findChampion, type Champion, type StaticData } from '../data/catalogue';
-import { championClass, classCounterItems, damageSplit } from '../data/knowledge';
+import { championClass, classCounterItems, damageSplit, type CounterKit } from '../data/knowledge';
 import type { CompositionProfile } from '../data/census';
 import { heavyStackerBonusMin, type GameContext, type ResistEstimate } from './live-context';
 
@@ -171,7 +171,7 @@ export function buildRecommendations(
   }
 
   // Resist plan
-  if (cls === 'tank') add(resistPlanRecommendation(enemy, kit.vsSustainedMagic, kit.vsMagicBurst, kit.vsAA, magic, phys));
+  if (cls === 'tank') add(resistPlanRecommendation(enemy, kit, magic, phys));
 
   // Array.prototype.sort is stable: equal severities keep rule order.
   return recs.sort((a, b) => b.severity - a.severity);
@@ -209,7 +209,9 @@ function penetrationRecommendation(
       severity: 3,
       title: `They are stacking ${resist}`,
       items,
-      reason: `${stackerList} ${resist} from items - percent penetration turns that gold into wasted stats.`,
+      reason:
+        `${stackerList} ${resist} from items - ` +
+        'percent penetration turns that gold into wasted stats.',
       bucket: 'tanks',
     };
   }
@@ -219,7 +221,9 @@ function penetrationRecommendation(
       severity: 2,
       title: 'Penetration vs their frontline',
       items,
-      reason: `${enemy.tanks.join(' and ')} will stack resists - plan percent pen as your 3rd/4th item.`,
+      reason:
+        `${enemy.tanks.join(' and ')} will stack resists - ` +
+        'plan percent pen as your 3rd/4th item.',
       bucket: 'tanks',
     };
   }
@@ -228,9 +232,7 @@ function penetrationRecommendation(
 
 function resistPlanRecommendation(
   enemy: CompositionProfile,
-  vsSustainedMagic: readonly string[] | undefined,
-  vsMagicBurst: readonly string[] | undefined,
-  vsAA: readonly string[] | undefined,
+  kit: CounterKit,
   magic: string,
   phys: string,
 ): Recommendation {
@@ -240,20 +242,22 @@ function resistPlanRecommendation(
       id: 'resists',
       severity: 2,
       title: 'MR plan',
-      items: listOf(sustained ? vsSustainedMagic : vsMagicBurst),
+      items: listOf(sustained ? kit.vsSustainedMagic : kit.vsMagicBurst),
       reason: sustained
         ? `${magic} magic damage - stacking MR beats burst shields against sustained AP.`
         : `${magic} magic damage - a magic shield item blunts their burst.`,
     };
   }
-  const armorItems = listOf(vsAA);
+  const armorItems = listOf(kit.vsAA);
   if (enemy.phys >= 0.55 && armorItems.length > 0) {
     return {
       id: 'resists',
       severity: 2,
       title: 'Armor plan',
       items: armorItems,
-      reason: `${phys} physical - attack-speed and crit reduction is worth more than raw armor against their carries.`,
+      reason:
+        `${phys} physical - attack-speed and crit reduction is worth more than raw armor ` +
+        'against their carries.',
     };
   }
   return {
