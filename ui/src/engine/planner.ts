@@ -13,7 +13,7 @@ import {
 import { coreItemsByClass, type ChampionClass } from '../data/knowledge';
 import type { MetaStore } from '../data/meta-store';
 import type { LiveItem } from './live-context';
-import type { Recommendation } from './recommendations';
+import { roundHalfUp, type Recommendation } from './recommendations';
 
 /** A build has six item slots. */
 export const maxPlanSlots = 6;
@@ -202,7 +202,7 @@ function coreCandidates(input: PlanInput): { core: PlanCandidate[]; source: 'dat
     }
   }
   if (core.length < minCoreCandidates) {
-    for (const name of coreItemsByClass[cls] ?? []) {
+    for (const name of coreItemsByClass[cls]) {
       const item = findItem(S, name);
       if (item && !core.some((c) => c.item.id === item.id)) core.push({ item, reason: `Core ${cls} item` });
     }
@@ -303,8 +303,4 @@ function planChanges(S: StaticData, prev: readonly number[], current: readonly n
     else if (r !== undefined) changes.push({ text: `- ${nameOf(r)}`, removed: r });
   }
   return changes;
-}
-
-function roundHalfUp(value: number): number {
-  return Math.floor(value + 0.5);
 }

@@ -2,6 +2,7 @@
 // build to answer it, and with what. Pure: every function builds new records from its inputs.
 import type { Champion } from '../data/catalogue';
 import {
+  damageSplit,
   hardCcChampions,
   suppressors,
   sustainedMages,
@@ -9,8 +10,7 @@ import {
   type ChampionClass,
   type ThreatProfile,
 } from '../data/knowledge';
-import { damageSplit } from '../data/census';
-import type { Recommendation } from './recommendations';
+import { roundHalfUp, type Recommendation } from './recommendations';
 
 export type { ThreatProfile } from '../data/knowledge';
 
@@ -193,7 +193,7 @@ function threatOf(c: ThreatCandidate, fedness: number): Threat {
 
 // Halves round upward, so 1550 reads "1600" and 1549 "1500".
 function roundToHundred(gold: number): number {
-  return Math.floor(gold / 100 + 0.5) * 100;
+  return roundHalfUp(gold / 100) * 100;
 }
 
 /** Below this share of defensive next buys, high-rank players keep building damage instead. */
@@ -263,7 +263,7 @@ export function threatBuckets(profile: ThreatProfile): string[] {
 
 /** The items that answer a threat profile for the player's class, in order of preference. */
 export function responseItemsFor(cls: ChampionClass, profile: ThreatProfile): string[] {
-  return [...(threatResponseItems[profile]?.[cls] ?? [])];
+  return [...(threatResponseItems[profile][cls])];
 }
 
 /**
