@@ -1,0 +1,38 @@
+#include "commands/connectors.hpp"
+
+#include "commands/json_reply.hpp"
+#include "commands/local_client.hpp"
+#include "commands/lockfile.hpp"
+
+#include <string>
+#include <variant>
+
+namespace rarezaru::commands {
+namespace {
+
+bool is_request_path(std::string_view path) { return path.starts_with('/'); }
+
+}  // namespace
+
+command_result lcu_get(std::string_view path, std::span<const std::filesystem::path> lockfile_candidates,
+                       std::string_view root_certificate_pem) {
+    if (!is_request_path(path)) return command_result::failure("bad-path");
+    const auto credentials = find_lcu_credentials(lockfile_candidates);
+    if (!credentials) return command_result::failure("lockfile-not-found");
+    auto client = local_client::make(lcu_time_limit, root_certificate_pem);
+    if (auto* failure = std::get_if<client_failure>(&client)) return command_result::failure(failure->description);
+    // Port and path go in unchanged; the client refuses any URL that no longer names 127.0.0.1.
+    const std::string url = "https://127.0.0.1:" + credentials->port + std::string(path);
+    const basic_credentials auth{lcu_user, credentials->password};
+    return json_reply(std::get<local_client>(client).get(url, auth), "lcu");
+}
+
+command_result live_get(std::string_view path, std::string_view origin, std::string_view root_certificate_pem) {
+    if (!is_request_path(path)) return command_result::failure("bad-path");
+    auto client = local_client::make(live_time_limit, root_certificate_pem);
+    if (auto* failure = std::get_if<client_failure>(&client)) return command_result::failure(failure->description);
+    const std::string url = std::string(origin) + std::string(path);
+    return json_reply(std::get<local_client>(client).get(url), "live");
+}
+
+}  // namespace rarezaru::commands

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "commands/command_result.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+// The two loopback connectors with everything they depend on passed in; commands.hpp wires them to
+// the program's own lockfile candidates and compiled-in root certificate.
+namespace rarezaru::commands {
+
+inline constexpr std::chrono::milliseconds lcu_time_limit{2500};
+inline constexpr std::chrono::milliseconds live_time_limit{1500};
+inline constexpr std::string_view lcu_user = "riot";
+inline constexpr std::string_view live_origin = "https://127.0.0.1:2999";
+
+// GET `path` on the game client's local API: the port and password come from the first lockfile
+// candidate that parses, read again on every call.
+command_result lcu_get(std::string_view path, std::span<const std::filesystem::path> lockfile_candidates,
+                       std::string_view root_certificate_pem);
+
+// GET `path` on the live game API at `origin` (the program always uses live_origin), without
+// authentication.
+command_result live_get(std::string_view path, std::string_view origin, std::string_view root_certificate_pem);
+
+}  // namespace rarezaru::commands

@@ -1,0 +1,21 @@
+#include "commands/json_reply.hpp"
+
+#include "commands/json_text.hpp"
+#include "commands/status_text.hpp"
+
+namespace rarezaru::commands {
+
+command_result json_reply(const fetch_outcome& outcome, std::string_view service) {
+    if (const auto* failure = std::get_if<client_failure>(&outcome)) {
+        return command_result::failure(failure->description);
+    }
+    const auto& response = std::get<http_response>(outcome);
+    if (response.status < 200 || response.status > 299) {
+        return command_result::failure(status_failure_text(service, response.status));
+    }
+    command_result parsed = parse_json_document(response.body);
+    if (!parsed.ok()) return command_result::failure("error decoding response body: " + parsed.error());
+    return parsed;
+}
+
+}  // namespace rarezaru::commands

@@ -1,0 +1,131 @@
+#include "commands/local_client.hpp"
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <utility>
+
+namespace rarezaru::commands {
+namespace {
+
+// libcurl's global set-up must run once, before any thread uses it, and is not safe to run on two
+// threads at once; a function-local static gives exactly that, whichever worker arrives first.
+CURLcode global_setup() {
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    return result;
+}
+
+bool is_success_status(long status) { return status >= 200 && status <= 299; }
+
+struct url_cleanup {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct text_cleanup {
+    void operator()(char* text) const { curl_free(text); }
+};
+
+// The URL as libcurl will read it must name the loopback address: the port comes from a file that
+// any local program can write, and text such as "1@example.org" there would otherwise move the
+// request (and the credentials) to another host.
+std::optional<std::string> loopback_problem(const std::string& url) {
+    std::unique_ptr<CURLU, url_cleanup> parsed{curl_url()};
+    if (!parsed) return curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+    if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_PATH_AS_IS);
+        code != CURLUE_OK) {
+        return curl_url_strerror(code);
+    }
+    char* host_text = nullptr;
+    if (const CURLUcode code = curl_url_get(parsed.get(), CURLUPART_HOST, &host_text, 0); code != CURLUE_OK) {
+        return curl_url_strerror(code);
+    }
+    const std::unique_ptr<char, text_cleanup> host{host_text};
+    if (std::string_view(host.get()) != "127.0.0.1") return curl_url_strerror(CURLUE_BAD_HOSTNAME);
+    return std::nullopt;
+}
+
+struct body_sink {
+    CURL* curl = nullptr;
+    std::string body;
+};
+
+std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* sink = static_cast<body_sink*>(user);
+    long status = 0;
+    curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+    // A failed status is reported by its code alone, so its body is not read at all.
+    if (!is_success_status(status)) return 0;
+    sink->body.append(data, size * count);
+    return size * count;
+}
+
+std::string describe(CURLcode code, const char* error_buffer) {
+    return error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
+}
+
+}  // namespace
+
+void local_client::handle_cleanup::operator()(void* handle) const { curl_easy_cleanup(handle); }
+
+std::variant<local_client, client_failure> local_client::make(std::chrono::milliseconds time_limit,
+                                                              std::string_view root_certificate_pem) {
+    if (const CURLcode code = global_setup(); code != CURLE_OK) return client_failure{curl_easy_strerror(code)};
+    handle_ptr handle{curl_easy_init()};
+    if (!handle) return client_failure{curl_easy_strerror(CURLE_FAILED_INIT)};
+    CURL* curl = handle.get();
+
+    curl_blob root{const_cast<char*>(root_certificate_pem.data()), root_certificate_pem.size(), CURL_BLOB_COPY};
+    CURLcode code = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (code == CURLE_OK) code = curl_easy_setopt(curl, option, value);
+    };
+    set(CURLOPT_CAINFO_BLOB, &root);
+    // The distribution's build names a folder of system roots; left set, every one of them would be
+    // trusted beside the game's root.
+    set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 0L);
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
+    // The target is always this machine's loopback address; through a proxy it would be the proxy's.
+    set(CURLOPT_NOPROXY, "*");
+    set(CURLOPT_PATH_AS_IS, 1L);
+    // Worker threads: no signals for time limits.
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_WRITEFUNCTION, &collect_body);
+    if (code != CURLE_OK) return client_failure{curl_easy_strerror(code)};
+    return local_client{std::move(handle)};
+}
+
+fetch_outcome local_client::get(const std::string& url, const std::optional<basic_credentials>& auth) {
+    if (auto problem = loopback_problem(url)) return client_failure{std::move(*problem)};
+    CURL* curl = handle_.get();
+
+    char error_buffer[CURL_ERROR_SIZE] = {};
+    body_sink sink{curl, {}};
+    CURLcode code = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (code == CURLE_OK) code = curl_easy_setopt(curl, option, value);
+    };
+    set(CURLOPT_ERRORBUFFER, error_buffer);
+    set(CURLOPT_WRITEDATA, &sink);
+    set(CURLOPT_URL, url.c_str());
+    if (auth) {
+        // libcurl builds the Authorization header itself, so the password exists only inside the
+        // handle; verbose output and debug callbacks, which would show headers, are never enabled.
+        const std::string user(auth->user);
+        const std::string password(auth->password);
+        set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        set(CURLOPT_USERNAME, user.c_str());
+        set(CURLOPT_PASSWORD, password.c_str());
+    }
+    if (code == CURLE_OK) code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+
+    if (status != 0 && !is_success_status(status)) return http_response{status, {}};
+    if (code != CURLE_OK) return client_failure{describe(code, error_buffer)};
+    return http_response{status, std::move(sink.body)};
+}
+
+}  // namespace rarezaru::commands

@@ -1,0 +1,30 @@
+#include "commands/meta_reader.hpp"
+
+#include "commands/json_text.hpp"
+#include "commands/text_file.hpp"
+
+namespace rarezaru::commands {
+
+std::vector<std::filesystem::path> meta_search_list(const meta_locations& locations) {
+    const std::filesystem::path file_name = "meta.json";
+    std::vector<std::filesystem::path> list;
+    if (locations.local_app_data) list.push_back(*locations.local_app_data / "Rarezaru" / file_name);
+    list.push_back(std::filesystem::path("data") / file_name);
+    list.push_back(std::filesystem::path("..") / "data" / file_name);
+    if (locations.executable && locations.executable->has_parent_path()) {
+        list.push_back(locations.executable->parent_path() / "data" / file_name);
+    }
+    return list;
+}
+
+command_result read_meta(std::span<const std::filesystem::path> search_list) {
+    for (const auto& candidate : search_list) {
+        const auto text = read_utf8_file(candidate);
+        if (!text) continue;
+        command_result parsed = parse_json_document(*text);
+        if (parsed.ok()) return parsed;
+    }
+    return command_result::failure("no-meta");
+}
+
+}  // namespace rarezaru::commands

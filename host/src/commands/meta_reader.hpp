@@ -1,0 +1,27 @@
+#pragma once
+
+#include "commands/command_result.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace rarezaru::commands {
+
+// The folders that the statistics file's search list is built from; either may be unknown.
+struct meta_locations {
+    std::optional<std::filesystem::path> local_app_data;
+    std::optional<std::filesystem::path> executable;
+};
+
+// The places to look for meta.json, in order: the application's local data folder, "data" and
+// "../data" under the working folder, and "data" beside the executable. Entries whose folder is
+// unknown are left out.
+std::vector<std::filesystem::path> meta_search_list(const meta_locations& locations);
+
+// The first file of the list that reads as UTF-8 and is exactly one JSON value, unchanged and
+// unchecked; "no-meta" when none is.
+command_result read_meta(std::span<const std::filesystem::path> search_list);
+
+}  // namespace rarezaru::commands
