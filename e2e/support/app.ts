@@ -1,9 +1,9 @@
 // Launches the real app (or another WebKitGTK browser) through WebKitWebDriver on a display,
 // with its own empty home so web storage, caches and default lockfile folders start empty.
 import { existsSync, realpathSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Display } from './display';
 import { waitFor } from './processes';
@@ -28,6 +28,8 @@ export interface LaunchOptions {
   args?: readonly string[];
   /** Added to the app's environment; undefined removes a variable. */
   env?: Record<string, string | undefined>;
+  /** Files to put in the app's working folder before it starts, by relative path. */
+  files?: Record<string, string>;
 }
 
 export interface RunningApp {
@@ -46,11 +48,11 @@ export async function launchApp(display: Display, options: LaunchOptions = {}): 
   const env: NodeJS.ProcessEnv = {
     ...display.env,
     HOME: home,
-    XDG_DATA_HOME: join(home, 'data'),
+    XDG_DATA_HOME: join(home, 'share'),
     XDG_CACHE_HOME: join(home, 'cache'),
     XDG_CONFIG_HOME: join(home, 'config'),
-    // A lockfile path that names nothing, unless a test supplies its own.
-    REVAVUZAD_EVIDIRAD: join(home, 'no-lockfile'),
+    // The lockfile path names a file that does not exist until a test writes it.
+    REVAVUZAD_EVIDIRAD: join(home, 'lockfile'),
     // No accessibility bus or session bus of the machine's own.
     NO_AT_BRIDGE: '1',
   };
@@ -67,6 +69,10 @@ export async function launchApp(display: Display, options: LaunchOptions = {}): 
     await rm(home, { recursive: true, force: true });
   };
   try {
+    for (const [name, text] of Object.entries(options.files ?? {})) {
+      await mkdir(dirname(join(home, name)), { recursive: true });
+      await writeFile(join(home, name), text);
+    }
     // The working folder is the home too, so relative default lockfile names find nothing.
     driver = await startDriver(env, home);
     session = await Session.create(driver, { binary, args: options.args ?? [] });

@@ -106,11 +106,11 @@ export class Session {
   }
 
   /**
-   * Runs `body` as the body of a function in the current frame and returns its value; a returned
-   * promise is awaited by the driver.
+   * Runs `body` as the body of an async function in the current frame (`arguments` holds `args`)
+   * and returns its value once settled.
    */
   execute<T>(body: string, ...args: unknown[]): Promise<T> {
-    return command<T>('POST', `${this.base}/execute/sync`, { script: body, args });
+    return command<T>('POST', `${this.base}/execute/sync`, { script: `return (async () => {\n${body}\n})();`, args });
   }
 
   url(): Promise<string> {

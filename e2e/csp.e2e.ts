@@ -1,0 +1,150 @@
+// The document's content security policy at work in the real web view: what a page script may
+// not load or run. Each blocked request is proven blocked twice over: the page reports a policy
+// violation, and a loopback server that would have answered never sees the request.
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { launchApp, type RunningApp } from './support/app';
+import { startDisplay, type Display } from './support/display';
+import { startHttpWitness, type HttpWitness } from './support/witness';
+
+let display: Display;
+let app: RunningApp;
+let witness: HttpWitness;
+
+beforeAll(async () => {
+  display = await startDisplay();
+  app = await launchApp(display);
+  witness = await startHttpWitness();
+});
+
+afterAll(async () => {
+  await app?.stop();
+  await witness?.close();
+  await display?.stop();
+});
+
+interface Attempt {
+  /** What the page saw of its own attempt: "fetched", "rejected", "loaded", "error", ... */
+  result: string;
+  /** Whether an inline script or a script from elsewhere ran. */
+  scriptRan: boolean;
+  violations: { directive: string; blocked: string }[];
+}
+
+/**
+ * Runs one attempt in the page and collects the policy violations it caused. A blocked attempt
+ * settles once its violation is reported; an allowed one once the attempt itself has settled.
+ */
+function attempt(kind: 'inline-script' | 'fetch' | 'script' | 'frame', target: string, expectViolation: boolean): Promise<Attempt> {
+  return app.session.execute<Attempt>(
+    `const [kind, target, expectViolation] = arguments;
+     const violations = [];
+     let reported;
+     const violationSeen = new Promise((resolve) => (reported = resolve));
+     const onViolation = (event) => {
+       violations.push({ directive: event.effectiveDirective, blocked: event.blockedURI });
+       reported();
+     };
+     document.addEventListener('securitypolicyviolation', onViolation);
+     window.attemptedScriptRan = false;
+     let settled;
+     if (kind === 'inline-script') {
+       const script = document.createElement('script');
+       script.textContent = 'window.attemptedScriptRan = true;';
+       document.head.append(script);
+       settled = Promise.resolve('inserted');
+     } else if (kind === 'fetch') {
+       const abort = new AbortController();
+       settled = fetch(target, { signal: abort.signal }).then(() => 'fetched', () => 'rejected');
+       // An allowed request may wait on the network; the policy has spoken by the time it starts.
+       if (!expectViolation) setTimeout(() => abort.abort(), 1000);
+     } else if (kind === 'script') {
+       settled = new Promise((resolve) => {
+         const script = document.createElement('script');
+         script.src = target + '/attempt.js';
+         script.onload = () => resolve('loaded');
+         script.onerror = () => resolve('error');
+         document.head.append(script);
+       });
+     } else {
+       const frame = document.createElement('iframe');
+       frame.src = target + '/attempt.html';
+       document.body.append(frame);
+       settled = Promise.resolve('inserted');
+     }
+     const result = await settled;
+     if (expectViolation) await violationSeen;
+     // Violation reports are queued tasks: let any that are still pending arrive.
+     await new Promise((resolve) => setTimeout(resolve, 0));
+     document.removeEventListener('securitypolicyviolation', onViolation);
+     return { result, scriptRan: window.attemptedScriptRan || window.foreignScriptRan === true, violations };`,
+    kind,
+    target,
+    expectViolation,
+  );
+}
+
+describe('the policy the document is served with', () => {
+  test('every response of the app origin carries the policy, and the document runs under it', async () => {
+    const served = await app.session.execute<{ csp: string | null; nosniff: string | null }>(
+      `const response = await fetch('/index.html');
+       return { csp: response.headers.get('content-security-policy'), nosniff: response.headers.get('x-content-type-options') };`,
+    );
+    expect(served.nosniff).toBe('nosniff');
+    const directives = Object.fromEntries(
+      (served.csp ?? '')
+        .split(';')
+        .map((directive) => directive.trim().split(/\s+/))
+        .filter((words) => words[0])
+        .map(([name, ...sources]) => [name, sources]),
+    );
+    expect(directives).toMatchObject({
+      'default-src': ["'self'"],
+      'script-src': ["'self'"],
+      'style-src': ["'self'", "'unsafe-inline'"],
+      'font-src': ["'self'"],
+    });
+    expect(directives['img-src']).toEqual(expect.arrayContaining(["'self'", 'data:']));
+    // No IPC endpoint: the bridge is not a network address, so none is listed.
+    expect((directives['connect-src'] as string[]).filter((source) => !source.startsWith('https://'))).toEqual(["'self'"]);
+  });
+});
+
+describe('blocked by the policy', () => {
+  test('an inline script inserted by a page script does not run', async () => {
+    const outcome = await attempt('inline-script', '', true);
+    expect(outcome.scriptRan).toBe(false);
+    expect(outcome.violations).toEqual([{ directive: expect.stringMatching(/^script-src/), blocked: 'inline' }]);
+  });
+
+  test.each<[string, 'fetch' | 'script' | 'frame', string]>([
+    ['a fetch of another origin', 'fetch', 'connect-src'],
+    ['a script from another origin', 'script', 'script-src'],
+    ['a frame of another origin', 'frame', 'frame-src'],
+  ])('%s is refused before it leaves the page', async (_, kind, directive) => {
+    const before = witness.requests.length;
+    const outcome = await attempt(kind, witness.origin, true);
+    expect(outcome.violations).toEqual([{ directive: expect.stringMatching(new RegExp(`^${directive}`)), blocked: expect.stringContaining(witness.origin) }]);
+    expect(outcome.scriptRan).toBe(false);
+    if (kind === 'fetch') expect(outcome.result).toBe('rejected');
+    if (kind === 'script') expect(outcome.result).toBe('error');
+    expect(witness.requests.slice(before)).toEqual([]);
+  });
+
+  test('a fetch of an HTTPS host other than the static-data service is refused', async () => {
+    const outcome = await attempt('fetch', 'https://example.org/api/versions.json', true);
+    expect(outcome).toEqual({
+      result: 'rejected',
+      scriptRan: false,
+      violations: [{ directive: 'connect-src', blocked: expect.stringContaining('https://example.org') }],
+    });
+  });
+});
+
+test('a fetch of the static-data service is let through by the policy', async () => {
+  const csp = await app.session.execute<string>(`return (await fetch('/index.html')).headers.get('content-security-policy');`);
+  const staticData = /connect-src[^;]*\s(https:\/\/[^\s;]+)/.exec(csp)?.[1];
+  expect(staticData).toBeDefined();
+  // Whether the request then succeeds depends on the network; the policy must not be what stops it.
+  const outcome = await attempt('fetch', `${staticData}/api/versions.json`, false);
+  expect(outcome.violations).toEqual([]);
+});

@@ -1,0 +1,133 @@
+// The app's one window as the X server and the window manager see it: size, place, minimum size,
+// no system frame, and the window operations of the shell's window module.
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { launchApp, repoRoot, type RunningApp } from './support/app';
+import { windowOperation } from './support/bridge';
+import { screenSize, startDisplay, type Display } from './support/display';
+import { waitFor } from './support/processes';
+import { X11, type Geometry } from './support/x11';
+
+const initialSize = { width: 1180, height: 760 };
+const minimumSize = { width: 900, height: 620 };
+const screenshotPath = join(repoRoot, 'build/e2e/window.png');
+
+let display: Display;
+let app: RunningApp;
+let x11: X11;
+let window: string;
+
+beforeAll(async () => {
+  display = await startDisplay();
+  app = await launchApp(display);
+  x11 = new X11(display.env);
+  window = await x11.windowOf(app.pid);
+});
+
+afterAll(async () => {
+  await app?.stop();
+  await display?.stop();
+});
+
+/** Waits for the window's geometry to differ from `previous`, and returns the new one. */
+function nextGeometry(previous: Geometry): Promise<Geometry> {
+  return waitFor('the window to change its geometry', async () => {
+    const now = await x11.geometry(window);
+    return JSON.stringify(now) === JSON.stringify(previous) ? undefined : now;
+  });
+}
+
+describe('at start', () => {
+  test('the window is 1180 × 760, centred in the work area', async () => {
+    const [areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0] = (await x11.numbers('root', '_NET_WORKAREA')) ?? [];
+    expect([areaWidth, areaHeight]).toEqual([screenSize.width, screenSize.height]);
+    const geometry = await x11.geometry(window);
+    expect(geometry).toEqual({
+      ...initialSize,
+      x: expect.closeTo(areaX + (areaWidth - initialSize.width) / 2, 0),
+      y: expect.closeTo(areaY + (areaHeight - initialSize.height) / 2, 0),
+    });
+  });
+
+  test('it asks for no system title bar or frame, and the window manager draws none', async () => {
+    // _MOTIF_WM_HINTS: flags, functions, decorations, ...; flag 2 says the decorations field counts.
+    const [flags = 0, , decorations] = (await x11.numbers(window, '_MOTIF_WM_HINTS')) ?? [];
+    expect(flags & 2).toBe(2);
+    expect(decorations).toBe(0);
+    expect(await x11.numbers(window, '_NET_FRAME_EXTENTS')).toEqual([0, 0, 0, 0]);
+  });
+
+  test('it is titled "Rarezaru", shown, focused, and neither on top, maximised nor minimised', async () => {
+    expect(await x11.property(window, '_NET_WM_NAME')).toBe('_NET_WM_NAME(UTF8_STRING) = "Rarezaru"');
+    const active = await x11.numbers('root', '_NET_ACTIVE_WINDOW');
+    expect(active?.[0]).toBe(Number(window));
+    expect(await x11.wmState(window)).not.toEqual(expect.arrayContaining(['ABOVE']));
+    expect((await x11.wmState(window)).filter((atom) => /MAXIMIZED|HIDDEN|FULLSCREEN/.test(atom))).toEqual([]);
+  });
+
+  test('a screenshot through the driver shows the document', async () => {
+    const png = await app.session.screenshot();
+    await mkdir(join(repoRoot, 'build/e2e'), { recursive: true });
+    await writeFile(screenshotPath, png);
+    // PNG signature, then the IHDR chunk's width and height: the web view fills the window.
+    expect(png.subarray(1, 4).toString('latin1')).toBe('PNG');
+    expect({ width: png.readUInt32BE(16), height: png.readUInt32BE(20) }).toEqual(initialSize);
+    expect(await app.session.url()).toBe('rarezaru://localhost/index.html');
+  });
+});
+
+describe('size limits', () => {
+  test('the window cannot be made smaller than 900 × 620', async () => {
+    expect(await x11.property(window, 'WM_NORMAL_HINTS')).toContain(
+      `program specified minimum size: ${minimumSize.width} by ${minimumSize.height}`,
+    );
+    const before = await x11.geometry(window);
+    await x11.xdotool('windowsize', window, '600', '400');
+    const after = await nextGeometry(before);
+    expect({ width: after.width, height: after.height }).toEqual(minimumSize);
+  });
+
+  test('it can be made larger, with no maximum', async () => {
+    const before = await x11.geometry(window);
+    await x11.xdotool('windowsize', window, '1700', '1000');
+    const after = await nextGeometry(before);
+    expect({ width: after.width, height: after.height }).toEqual({ width: 1700, height: 1000 });
+    expect(await x11.property(window, 'WM_NORMAL_HINTS')).not.toContain('maximum size');
+  });
+});
+
+describe('window operations of the page, seen by the window manager', () => {
+  test('keep-above is set and cleared', async () => {
+    expect(await windowOperation(app.session, 'setAlwaysOnTop', true)).toEqual({ resolved: null });
+    await x11.waitForState(window, 'the window to be kept above', (state) => state.includes('ABOVE'));
+    expect(await windowOperation(app.session, 'setAlwaysOnTop', false)).toEqual({ resolved: null });
+    await x11.waitForState(window, 'the window to stop being kept above', (state) => !state.includes('ABOVE'));
+  });
+
+  test('toggle-maximise maximises the window and then restores it', async () => {
+    const restored = await x11.geometry(window);
+    expect(await windowOperation(app.session, 'toggleMaximize')).toEqual({ resolved: null });
+    await x11.waitForState(window, 'the window to be maximised', (state) =>
+      state.includes('MAXIMIZED_VERT') && state.includes('MAXIMIZED_HORZ'));
+    const maximised = await waitFor('the maximised size', async () => {
+      const now = await x11.geometry(window);
+      return now.width === screenSize.width ? now : undefined;
+    });
+    expect(maximised).toEqual({ x: 0, y: 0, ...screenSize });
+
+    expect(await windowOperation(app.session, 'toggleMaximize')).toEqual({ resolved: null });
+    await x11.waitForState(window, 'the window to be restored', (state) => !state.some((atom) => atom.startsWith('MAXIMIZED')));
+    expect(await waitFor('the restored size', async () => {
+      const now = await x11.geometry(window);
+      return now.width === restored.width ? now : undefined;
+    })).toEqual(restored);
+  });
+
+  test('minimise hides the window', async () => {
+    expect(await windowOperation(app.session, 'minimize')).toEqual({ resolved: null });
+    await x11.waitForState(window, 'the window to be minimised', (state) => state.includes('HIDDEN'));
+    // ICCCM WM_STATE: 3 is IconicState.
+    expect(await x11.property(window, 'WM_STATE')).toMatch(/window state: Iconic/);
+  });
+});
