@@ -54,12 +54,23 @@ function isOnRift(rawItem: unknown): boolean {
 }
 
 /**
+ * An upgrade that only an allied champion can grant (Data Dragon marks it with `requiredAlly`).
+ * Nobody buys it, so an item that leads only to such upgrades is still the end of its line.
+ */
+function isAllyUpgrade(id: unknown, catalogue: RawObject | undefined): boolean {
+  if (catalogue === undefined || (typeof id !== 'string' && typeof id !== 'number')) return false;
+  const ally = member(member(catalogue, String(id)), 'requiredAlly');
+  return typeof ally === 'string' && ally !== '';
+}
+
+/**
  * The final-form rule: the item builds into nothing, costs at least 1100 in total, is
  * purchasable and is available on map 11. Absent members count as purchasable and available.
+ * Given the item catalogue, upgrades that only an ally can grant do not count as building into.
  */
-export function isFinalForm(rawItem: unknown): boolean {
+export function isFinalForm(rawItem: unknown, catalogue?: Readonly<Record<string, unknown>>): boolean {
   const into = member(rawItem, 'into');
-  const buildsInto = Array.isArray(into) && into.length > 0;
+  const buildsInto = Array.isArray(into) && into.some((id) => !isAllyUpgrade(id, catalogue));
   const gold = numberOr(member(member(rawItem, 'gold'), 'total'), 0);
   return !buildsInto && gold >= finalFormMinGold && isPurchasable(rawItem) && isOnRift(rawItem);
 }
@@ -106,14 +117,14 @@ function flatStats(value: unknown): Readonly<Record<string, number>> {
   return stats;
 }
 
-/** Makes an item record from the catalogue member named `idText`. */
-export function buildItem(id: number, idText: string, raw: unknown): Item {
+/** Makes an item record from the catalogue member named `idText` of `catalogue`. */
+export function buildItem(id: number, idText: string, raw: unknown, catalogue?: Readonly<Record<string, unknown>>): Item {
   const from = member(raw, 'from');
   return {
     id,
     name: textOr(member(raw, 'name'), idText),
     gold: numberOr(member(member(raw, 'gold'), 'total'), 0),
-    finalForm: isFinalForm(raw),
+    finalForm: isFinalForm(raw, catalogue),
     tags: texts(member(raw, 'tags')),
     from: Array.isArray(from) ? from.map(integerId).filter((c): c is number => c !== undefined) : [],
     plaintext: textOr(member(raw, 'plaintext'), ''),
@@ -148,7 +159,7 @@ export function buildStaticData(version: string, raw: RawCatalogue): StaticData 
   const itemById = new Map<number, Item>();
   const itemByName = new Map<string, Item>();
   for (const [id, idText, rawItem] of itemEntries) {
-    const item = buildItem(id, idText, rawItem);
+    const item = buildItem(id, idText, rawItem, raw.items);
     itemById.set(id, item);
     const name = normalizeName(item.name);
     if (name !== '' && isPurchasable(rawItem) && isOnRift(rawItem) && !itemByName.has(name)) {

@@ -37,7 +37,8 @@ export interface Item {
   readonly name: string;
   /** The full price, components included. */
   readonly gold: number;
-  /** Builds into nothing, costs at least 1100, is purchasable and is available on map 11. */
+  /** Builds into nothing (upgrades only an ally grants aside), costs at least 1100, is purchasable
+   *  and is available on map 11. */
   readonly finalForm: boolean;
   readonly tags: readonly string[];
   /** Component item ids in Data Dragon's order. */

@@ -127,6 +127,10 @@ describe('final-form and boots rules on real items', () => {
     // id, name, finalForm, completeBoots, completed
     [3044, 'Phage', false, false, false], // 1100 gold, builds into more
     [3033, 'Mortal Reminder', true, false, true],
+    // These build only into upgrades an allied Ornn grants, which nobody buys.
+    [3031, 'Infinity Edge', true, false, true],
+    [3089, "Rabadon's Deathcap", true, false, true],
+    [7003, "Rabadon's Deathcrown", true, false, true],
     [223033, 'Mortal Reminder', false, false, false], // not on map 11
     [6029, 'Ironspike Whip', false, false, false], // 1100 gold, not purchasable
     [3020, "Sorcerer's Shoes", true, true, true], // exactly 1100, builds into nothing
@@ -158,6 +162,18 @@ describe('final-form and boots rules on real items', () => {
     [null, false],
   ])('the rule on %j gives %s', (raw, expected) => {
     expect(isFinalForm(raw)).toBe(expected);
+  });
+
+  const catalogue = { '10': { requiredAlly: 'Ornn' }, '11': { requiredAlly: '' }, '12': {} };
+  test.each([
+    [['10'], true],
+    [[10], true],
+    [['10', '12'], false],
+    [['11'], false],
+    [['99'], false],
+  ])('an item building into %j, read with the catalogue, is final: %s', (into, expected) => {
+    expect(isFinalForm({ gold: { total: 3000 }, into }, catalogue)).toBe(expected);
+    expect(isFinalForm({ gold: { total: 3000 }, into })).toBe(false);
   });
 });
 
