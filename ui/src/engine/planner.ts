@@ -101,7 +101,11 @@ interface DraftSlot {
 /** The items without later repeats of an id, in the order of first occurrence. */
 export function dedupeById(items: readonly Item[]): Item[] {
   const seen = new Set<number>();
-  return items.filter((item) => !seen.has(item.id) && seen.add(item.id));
+  return items.filter((item) => {
+    if (seen.has(item.id)) return false;
+    seen.add(item.id);
+    return true;
+  });
 }
 
 /** Lays out the player's six-item build; see the module comment for what goes in. */

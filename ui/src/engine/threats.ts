@@ -157,7 +157,8 @@ export function rankThreats(
   const threats = candidates.map((c, i) => threatOf(c, (worths[i] as number) - reference));
   threats.sort((a, b) => b.score - a.score || b.kills - a.kills);
 
-  const pinnedAt = pinnedChampionId === undefined ? -1 : threats.findIndex((t) => t.champ.id === pinnedChampionId);
+  if (pinnedChampionId === undefined) return threats;
+  const pinnedAt = threats.findIndex((t) => t.champ.id === pinnedChampionId);
   if (pinnedAt < 0) return threats;
   const pinned = threats[pinnedAt] as Threat;
   const rest = threats.filter((_, i) => i !== pinnedAt);
@@ -165,7 +166,8 @@ export function rankThreats(
 }
 
 function threatOf(c: ThreatCandidate, fedness: number): Threat {
-  const relevance = c.killedMe >= 2 ? 3 : c.killedMe === 1 || c.isLaneOpp || c.position === 'JUNGLE' ? 2 : 1;
+  const isJungler = c.position === 'JUNGLE';
+  const relevance = c.killedMe >= 2 ? 3 : c.killedMe === 1 || c.isLaneOpp || isJungler ? 2 : 1;
   const profile = threatProfileOf(c.champ);
   const fed = fedness >= fedGoldLead;
   const reasons: string[] = [];
@@ -173,7 +175,7 @@ function threatOf(c: ThreatCandidate, fedness: number): Threat {
   else if (c.killedMe === 1) reasons.push('killed you once');
   if (fed) reasons.push(`~${roundToHundred(fedness)} gold ahead of their team`);
   if (c.isLaneOpp) reasons.push('your lane');
-  else if (c.position === 'JUNGLE') reasons.push('their jungler');
+  else if (isJungler) reasons.push('their jungler');
   if (c.kills >= 4) reasons.push(`${c.kills}/${c.deaths}`);
   return {
     champ: c.champ,
@@ -287,13 +289,13 @@ export function threatRecommendation(
     reason += ` Target slot ${timing.slot}${component}${why.length > 0 ? ` (${why.join(', ')})` : ''}.`;
   }
 
-  const rec: Recommendation = {
+  return {
     id: 'threat',
     severity: pressing ? 3 : 2,
     title: `${threat.profile === 'frontline' ? 'Break' : 'Survive'} ${threat.name}`,
     items,
     reason,
     buckets: threatBuckets(threat.profile),
+    ...(timing ? { slot: timing.slot } : {}),
   };
-  return timing ? { ...rec, slot: timing.slot } : rec;
 }
