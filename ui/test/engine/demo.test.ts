@@ -142,8 +142,24 @@ describe('the live analysis of the sample game', () => {
       earlier: ['they keep killing you', 'your team is behind', 'you are dying more than you kill'],
       later: ['Diamond+ rarely go defensive here'],
     });
-    expect(analysis.plan?.source).toBe('data');
-    expect(analysis.plan?.slots).toHaveLength(6);
+  });
+
+  test('the plan keeps the owned boots and core item and buys the answer to Zed next', () => {
+    const plan = analysis.plan;
+    expect(plan?.source).toBe('data');
+    expect(plan?.slots.map((s) => `${s.order} ${s.item.name} ${s.role} ${s.status}`)).toEqual([
+      "1 Sorcerer's Shoes boots owned",
+      "2 Luden's Companion core owned",
+      "3 Zhonya's Hourglass counter next",
+      '4 Void Staff counter planned',
+      '5 Shadowflame core planned',
+      "6 Rabadon's Deathcap core planned",
+    ]);
+    expect(plan?.slots[1]?.reason).toBe('Core - 83% of Diamond+ Lux games');
+    expect(plan?.next?.have.map((i) => i.name)).toEqual(['Needlessly Large Rod']);
+    expect(plan?.next?.missing.map((i) => i.name)).toEqual(["Seeker's Armguard"]);
+    expect(plan?.next?.goldNeeded).toBe(2000);
+    expect(plan?.urgent).toBeUndefined();
   });
 
   test('a catalogue without one sample item drops only that item', () => {
