@@ -1,9 +1,12 @@
 #!/usr/bin/env node
 // Bundles the interface into the folder the host's asset packer embeds:
 //   node ui/build.mjs --out DIR [--data-dragon-url URL] [--version X.Y.Z]
+// The folder holds the nine embedded files: index.html, app.js, style.css, the logo and the font
+// under assets/, and the shell's four script modules under shell/.
 import { build } from 'esbuild';
 import { mkdir, copyFile } from 'node:fs/promises';
-import { dirname, join, resolve } from 'node:path';
+import { basename, dirname, join, relative, resolve } from 'node:path';
+import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { buildDefines } from './build-defines.mjs';
@@ -23,10 +26,28 @@ if (!values.out) {
 const outDir = resolve(values.out);
 const define = buildDefines({ dataDragonUrl: values['data-dragon-url'], version: values.version });
 
-await mkdir(outDir, { recursive: true });
-await build({
-  entryPoints: { app: join(uiDir, 'src/main.ts') },
-  outdir: outDir,
+const shellDir = join(uiDir, 'src/shell');
+const shellModules = ['core', 'window', 'update', 'process'];
+
+// The shell's modules are embedded as files of their own, so that every importer shares one
+// instance of each: an import of one of them becomes an import of its URL instead of a copy.
+// `prefix` is the path from the importing bundle's folder to the shell folder.
+function shellModulesByUrl(prefix) {
+  return {
+    name: 'shell-modules-by-url',
+    setup(esbuild) {
+      esbuild.onResolve({ filter: /^\.\.?\// }, (args) => {
+        if (args.kind === 'entry-point') return undefined;
+        const target = resolve(args.resolveDir, args.path);
+        const name = basename(target).replace(/\.(ts|js)$/, '');
+        if (relative(shellDir, dirname(target)) !== '' || !shellModules.includes(name)) return undefined;
+        return { path: `${prefix}${name}.js`, external: true };
+      });
+    },
+  };
+}
+
+const common = {
   bundle: true,
   format: 'esm',
   target: 'es2022',
@@ -34,6 +55,25 @@ await build({
   sourcemap: false,
   define,
   logLevel: 'warning',
+};
+
+await mkdir(join(outDir, 'assets'), { recursive: true });
+await build({
+  ...common,
+  entryPoints: { app: join(uiDir, 'src/main.ts') },
+  outdir: outDir,
+  plugins: [shellModulesByUrl('./shell/')],
 });
+await build({
+  ...common,
+  entryPoints: Object.fromEntries(shellModules.map((name) => [name, join(shellDir, `${name}.ts`)])),
+  outdir: join(outDir, 'shell'),
+  plugins: [shellModulesByUrl('./')],
+});
+
+const require = createRequire(import.meta.url);
+const interFont = join(dirname(require.resolve('@fontsource-variable/inter/package.json')), 'files/inter-latin-wght-normal.woff2');
 await copyFile(join(uiDir, 'index.html'), join(outDir, 'index.html'));
 await copyFile(join(uiDir, 'style.css'), join(outDir, 'style.css'));
+await copyFile(join(uiDir, 'assets/logo.svg'), join(outDir, 'assets/logo.svg'));
+await copyFile(interFont, join(outDir, 'assets/inter-variable.woff2'));

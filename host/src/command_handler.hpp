@@ -1,0 +1,30 @@
+#pragma once
+
+#include "commands/command_result.hpp"
+#include "shell/reply.hpp"
+#include "shell/shell.hpp"
+
+#include <functional>
+#include <string_view>
+
+namespace rarezaru::host {
+
+// The bodies of the three commands. The program uses the real ones; tests pass their own to see
+// what runs, where and with which argument.
+struct command_bodies {
+    std::function<commands::command_result(std::string_view path)> lcu_get;
+    std::function<commands::command_result(std::string_view path)> live_get;
+    std::function<commands::command_result()> read_meta;
+};
+
+command_bodies real_command_bodies();
+
+// Resolves the call with the result's value or rejects it with its failure text.
+void answer_with(const shell::reply& answer, const commands::command_result& result);
+
+// The host's one command handler. Names match exactly. lcu_get and live_get need a string "path"
+// (else an argument error, and the body does not run) and run as tasks that answer when done;
+// read_meta answers before the handler returns. Any other name is declined.
+shell::command_handler make_command_handler(command_bodies bodies);
+
+}  // namespace rarezaru::host

@@ -1,0 +1,73 @@
+#include "shell/linux/asset_scheme.hpp"
+
+#include <libsoup/soup.h>
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace rarezaru::shell::gtk {
+namespace {
+
+GBytes* bytes_of(std::string text) {
+    auto* owned = new std::string(std::move(text));
+    return g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+}
+
+// WebKit ignores Content-Encoding on scheme responses, so the handler sends the plain bytes. The
+// type goes into the header map as well: with nosniff, a type set only on the response object
+// makes WebKit refuse the style sheet.
+void respond(WebKitURISchemeRequest* request, int status, const char* reason, std::string_view mime_type, std::string body,
+             const std::string& policy) {
+    const auto size = static_cast<gint64>(body.size());
+    GBytes* bytes = bytes_of(std::move(body));
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    g_object_unref(stream);
+    const std::string type(mime_type);
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
+    webkit_uri_scheme_response_set_content_type(response, type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+}
+
+void on_request(WebKitURISchemeRequest* request, gpointer data) {
+    const auto& server = *static_cast<const asset_server*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    if (is_app_uri(uri)) {
+        const char* path = webkit_uri_scheme_request_get_path(request);
+        if (const auto* asset = config::find_asset(server.assets, path ? path : "")) {
+            if (auto bytes = config::unpack(*asset)) {
+                return respond(request, 200, "OK", asset->mime_type, std::move(*bytes), server.content_security_policy);
+            }
+            return respond(request, 500, "Internal Server Error", "text/plain; charset=utf-8", "damaged asset",
+                           server.content_security_policy);
+        }
+    }
+    respond(request, 404, "Not Found", "text/plain; charset=utf-8", "not found", server.content_security_policy);
+}
+
+}  // namespace
+
+bool is_app_uri(const char* uri) {
+    if (!uri) return false;
+    const std::string_view text(uri);
+    const std::string_view origin(app_origin);
+    return text.starts_with(origin) && text.size() > origin.size() && text[origin.size()] == '/';
+}
+
+void serve_assets(WebKitWebContext* context, const asset_server& server) {
+    webkit_web_context_register_uri_scheme(context, app_scheme, on_request, const_cast<asset_server*>(&server), nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, app_scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app_scheme);
+}
+
+}  // namespace rarezaru::shell::gtk

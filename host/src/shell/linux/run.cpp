@@ -1,0 +1,245 @@
+// The GTK 3 + WebKitGTK 4.1 backend of the shell: app_builder::run.
+#include "shell/bridge.hpp"
+#include "shell/linux/asset_scheme.hpp"
+#include "shell/linux/gobject_ptr.hpp"
+#include "shell/linux/main_window.hpp"
+#include "shell/linux/script_bridge.hpp"
+#include "shell/linux/ui_thread.hpp"
+#include "shell/shell.hpp"
+#include "shell/task_pool.hpp"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rarezaru::shell {
+
+app_builder& app_builder::register_service(std::unique_ptr<service> added) {
+    services_.push_back(std::move(added));
+    return *this;
+}
+
+app_builder& app_builder::set_command_handler(command_handler handler) {
+    handler_ = std::move(handler);
+    return *this;
+}
+
+namespace {
+
+using gtk::gobject_ptr;
+
+// Command calls wait on the network for at most a few seconds each; four workers serve the
+// page's one poll at a time with room to spare, and the queue bounds what a runaway page can pile up.
+constexpr std::size_t worker_count = 4;
+constexpr std::size_t max_queued_tasks = 64;
+
+// How the program was started, read before anything runs: a restart after an update must start
+// the file now at that path, not the replaced one that /proc/self/exe keeps pointing to.
+struct launch {
+    std::string executable;
+    std::vector<std::string> arguments;
+};
+
+launch current_launch() {
+    launch current;
+    std::error_code error;
+    current.executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    std::ifstream command_line("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(command_line)), std::istreambuf_iterator<char>());
+    for (std::size_t start = 0; start < all.size();) {
+        const auto end = all.find('\0', start);
+        current.arguments.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return current;
+}
+
+// Replaces this process with a fresh start of the program; returns only on failure.
+std::string start_again(const launch& current) {
+    std::vector<char*> argv;
+    for (const auto& argument : current.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    if (argv.empty()) argv.push_back(const_cast<char*>(current.executable.c_str()));
+    argv.push_back(nullptr);
+    execv(current.executable.c_str(), argv.data());
+    return "cannot start " + current.executable + " again: " + std::strerror(errno);
+}
+
+class gtk_runtime final : public runtime {
+public:
+    bool spawn(std::function<void()> task) override { return pool_.submit(std::move(task)); }
+
+    void post(std::function<void()> work) override { gtk::post_to_ui(std::move(work)); }
+
+    void emit(std::uint64_t channel, const nlohmann::json& payload) override {
+        auto text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        gtk::post_to_ui([this, channel, text = std::move(text)] {
+            if (view_) gtk::deliver_event(view_, channel, text);
+        });
+    }
+
+    void exit(int status) override {
+        exit_status_ = status;
+        if (gtk_main_level() > 0) gtk_main_quit();
+    }
+
+    void restart() override {
+        restart_ = true;
+        if (gtk_main_level() > 0) gtk_main_quit();
+    }
+
+    void attach(WebKitWebView* view) { view_ = view; }
+    // Called once the loop has ended: no event reaches the page any more, running tasks finish.
+    void stop() {
+        view_ = nullptr;
+        pool_.shutdown();
+    }
+    [[nodiscard]] int exit_status() const { return exit_status_; }
+    [[nodiscard]] bool restart_requested() const { return restart_; }
+    void fail(std::string description) {
+        failure_ = std::move(description);
+        if (gtk_main_level() > 0) gtk_main_quit();
+    }
+    [[nodiscard]] const std::optional<std::string>& failure() const { return failure_; }
+
+private:
+    task_pool pool_{worker_count, max_queued_tasks};
+    WebKitWebView* view_ = nullptr;
+    int exit_status_ = 0;
+    bool restart_ = false;
+    std::optional<std::string> failure_;
+};
+
+std::string app_folder(const char* base) { return (std::filesystem::path(base) / "rarezaru").string(); }
+
+// Web storage (the catalogue cache) persists under the user's XDG data and cache folders.
+gobject_ptr<WebKitWebContext> make_web_context() {
+    const auto data = app_folder(g_get_user_data_dir());
+    const auto cache = app_folder(g_get_user_cache_dir());
+    auto manager = gobject_ptr<WebKitWebsiteDataManager>::adopt(
+        webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    return gobject_ptr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        // The view stays on the app's origin; frames may be blank or inline documents, nothing else.
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const bool allowed = gtk::is_app_uri(uri) || g_strcmp0(uri, "about:blank") == 0 || g_strcmp0(uri, "about:srcdoc") == 0;
+        if (allowed) {
+            webkit_policy_decision_use(decision);
+        } else {
+            webkit_policy_decision_ignore(decision);
+        }
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer host) {
+    static_cast<gtk_runtime*>(host)->fail(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                              ? "the web view's process ran out of memory"
+                                              : "the web view's process crashed");
+}
+
+#ifdef RAREZARU_AUTOMATION
+// Test builds only: a WebDriver session drives the app's own view instead of opening a new one.
+bool launched_by_webdriver() { return g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "rarezaru");
+    webkit_application_info_set_version(info, 0, 3, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), view);
+}
+
+void on_view_close(WebKitWebView*, gpointer window) { static_cast<gtk::main_window*>(window)->destroy(); }
+#endif
+
+gobject_ptr<WebKitWebView> make_web_view(WebKitWebContext* context, WebKitUserContentManager* content) {
+    WebKitSettings* settings = webkit_settings_new_with_settings("enable-developer-extras", FALSE,
+                                                                 "javascript-can-open-windows-automatically", FALSE,
+                                                                 "allow-file-access-from-file-urls", FALSE,
+                                                                 "allow-universal-access-from-file-urls", FALSE, nullptr);
+    gboolean automated = FALSE;
+#ifdef RAREZARU_AUTOMATION
+    automated = launched_by_webdriver() ? TRUE : FALSE;
+#endif
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                              "settings", settings, "is-controlled-by-automation", automated, nullptr));
+    g_object_unref(settings);
+    // A new widget's reference is floating; sink it so this reference is ours beside the window's.
+    return gobject_ptr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+}
+
+}  // namespace
+
+run_outcome app_builder::run(const application_context& context) {
+    const launch current = current_launch();
+    g_set_prgname("rarezaru");
+    if (!gtk_init_check(nullptr, nullptr)) return {EXIT_FAILURE, "cannot open the display"};
+    gtk::adopt_ui_thread();
+#ifdef RAREZARU_AUTOMATION
+    // Test builds only: lets the end-to-end tests reach the shell-failure path on purpose.
+    if (g_strcmp0(g_getenv("RAREZARU_TEST_FAULT"), "shell") == 0) {
+        return {EXIT_FAILURE, "shell failure forced by RAREZARU_TEST_FAULT"};
+    }
+#endif
+    const std::string title(context.window.title);
+    g_set_application_name(title.c_str());
+
+    gtk_runtime host;
+    const gtk::asset_server assets{context.assets, context.content_security_policy};
+    auto web_context = make_web_context();
+    gtk::serve_assets(web_context.get(), assets);
+
+    auto content = gobject_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    auto view = make_web_view(web_context.get(), content.get());
+    gtk::main_window window{context.window, view.get()};
+    bridge calls{handler_, services_, host, window};
+    gtk::install_script_bridge(content.get(), calls);
+    host.attach(view.get());
+
+    g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(view.get(), "web-process-terminated", G_CALLBACK(on_web_process_terminated), &host);
+#ifdef RAREZARU_AUTOMATION
+    webkit_web_context_set_automation_allowed(web_context.get(), TRUE);
+    g_signal_connect(web_context.get(), "automation-started", G_CALLBACK(on_automation_started), view.get());
+    g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), &window);
+#endif
+
+    const std::string document = std::string(gtk::app_origin) + std::string(context.window.document);
+    webkit_web_view_load_uri(view.get(), document.c_str());
+    if (context.window.visible) window.present();
+    gtk_main();
+
+    host.stop();
+    window.destroy();
+    if (host.failure()) return {EXIT_FAILURE, host.failure()};
+    if (host.restart_requested()) return {EXIT_FAILURE, start_again(current)};
+    return {host.exit_status(), std::nullopt};
+}
+
+}  // namespace rarezaru::shell

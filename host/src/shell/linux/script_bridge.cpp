@@ -1,0 +1,108 @@
+#include "shell/linux/script_bridge.hpp"
+
+#include "shell/linux/injected_scripts.hpp"
+#include "shell/linux/ui_thread.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <utility>
+
+namespace rarezaru::shell::gtk {
+namespace {
+
+// The WebKit reply and its script context travel to the UI thread together; they are used and
+// released only there, since neither WebKit nor JavaScriptCore may be touched from a worker.
+struct pending_answer {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    bool ok;
+    std::string text;
+};
+
+gboolean answer_on_ui_thread(gpointer data) {
+    auto& pending = *static_cast<pending_answer*>(data);
+    if (pending.ok) {
+        // The value travels as its JSON text; the page parses it, so any JSON value arrives exactly.
+        GBytes* text = g_bytes_new_static(pending.text.data(), pending.text.size());
+        JSCValue* value = jsc_value_new_string_from_bytes(pending.context, text);
+        g_bytes_unref(text);
+        webkit_script_message_reply_return_value(pending.reply, value);
+        g_object_unref(value);
+    } else {
+        webkit_script_message_reply_return_error_message(pending.reply, pending.text.c_str());
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void release_pending(gpointer data) {
+    auto* pending = static_cast<pending_answer*>(data);
+    webkit_script_message_reply_unref(pending->reply);
+    g_object_unref(pending->context);
+    delete pending;
+}
+
+class script_reply_channel final : public reply_channel {
+public:
+    script_reply_channel(WebKitScriptMessageReply* reply, JSCContext* context)
+        : reply_{webkit_script_message_reply_ref(reply)}, context_{static_cast<JSCContext*>(g_object_ref(context))} {}
+    script_reply_channel(const script_reply_channel&) = delete;
+    script_reply_channel& operator=(const script_reply_channel&) = delete;
+    // shell::reply delivers exactly once before it lets go of its channel, so nothing is left here.
+    ~script_reply_channel() override = default;
+
+    void deliver(bool ok, std::string text) override {
+        auto* pending = new pending_answer{std::exchange(reply_, nullptr), std::exchange(context_, nullptr), ok, std::move(text)};
+        // On the UI thread this answers at once; from a worker it queues the answer for the main
+        // loop, which is the only thread that may touch WebKit (even after the loop has ended).
+        if (on_ui_thread()) {
+            answer_on_ui_thread(pending);
+            release_pending(pending);
+        } else {
+            g_idle_add_full(G_PRIORITY_DEFAULT, answer_on_ui_thread, pending, release_pending);
+        }
+    }
+
+private:
+    WebKitScriptMessageReply* reply_;
+    JSCContext* context_;
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* webkit_reply, gpointer data) {
+    auto& target = *static_cast<bridge*>(data);
+    const reply answer{std::make_unique<script_reply_channel>(webkit_reply, jsc_value_get_context(message))};
+    if (!jsc_value_is_string(message)) {
+        answer.reject(invalid_call_text());
+        return TRUE;
+    }
+    gchar* text = jsc_value_to_string(message);
+    target.handle(text, answer);
+    g_free(text);
+    return TRUE;
+}
+
+void add_script(WebKitUserContentManager* content, WebKitUserScript* script) {
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+void install_script_bridge(WebKitUserContentManager* content, bridge& target) {
+    add_script(content, webkit_user_script_new(page_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    add_script(content, webkit_user_script_new_for_world(relay_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world, nullptr, nullptr));
+    const std::string signal = std::string("script-message-with-reply-received::") + message_handler_name;
+    g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), &target);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, message_handler_name, bridge_world);
+}
+
+void deliver_event(WebKitWebView* view, std::uint64_t channel, const std::string& payload_json) {
+    // A JSON string literal is a JavaScript string literal, so the payload cannot break out of it.
+    const std::string script = "__rarezaruRelayEvent(" + std::to_string(channel) + ", " + nlohmann::json(payload_json).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), bridge_world, nullptr, nullptr,
+                                        nullptr, nullptr);
+}
+
+}  // namespace rarezaru::shell::gtk

@@ -1,0 +1,53 @@
+// The page's end of the bridge, injected into the app's top document before any of its scripts
+// run. It sends each call to the relay as an event and settles the call when the relay answers.
+// The relay lives in a script world of its own that only the shell can reach; no other frame,
+// and no script that is not the app's own document, gets a route to the host.
+(() => {
+  'use strict';
+  const pending = new Map();
+  const listeners = new Map();
+  let nextId = 1;
+
+  // Only text crosses between the two worlds: an object made in one world is not readable in the other.
+  const readDetail = (event) => {
+    if (typeof event.detail !== 'string') return undefined;
+    try {
+      return JSON.parse(event.detail);
+    } catch {
+      return undefined;
+    }
+  };
+
+  window.addEventListener('rarezaru-bridge-reply', (event) => {
+    const reply = readDetail(event);
+    const call = reply && pending.get(reply.id);
+    if (!call) return;
+    pending.delete(reply.id);
+    if (reply.ok === true && typeof reply.value === 'string') call.resolve(reply.value);
+    else call.reject(typeof reply.error === 'string' ? reply.error : 'invalid reply from the host');
+  });
+
+  window.addEventListener('rarezaru-bridge-event', (event) => {
+    const message = readDetail(event);
+    const listener = message && listeners.get(message.channel);
+    if (listener && typeof message.payload === 'string') listener(message.payload);
+  });
+
+  const bridge = Object.freeze({
+    call(request) {
+      if (typeof request !== 'string') return Promise.reject('a bridge call must be JSON text');
+      const id = nextId++;
+      return new Promise((resolve, reject) => {
+        pending.set(id, { resolve, reject });
+        window.dispatchEvent(new CustomEvent('rarezaru-bridge-call', { detail: JSON.stringify({ id, request }) }));
+      });
+    },
+    listen(channel, listener) {
+      listeners.set(channel, listener);
+      return () => {
+        if (listeners.get(channel) === listener) listeners.delete(channel);
+      };
+    },
+  });
+  Object.defineProperty(window, '__rarezaruBridge', { value: bridge, enumerable: false, writable: false, configurable: false });
+})();

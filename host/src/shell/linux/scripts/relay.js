@@ -1,0 +1,33 @@
+// The relay, injected into the app's top document only, in the bridge's own script world. That
+// world alone holds the host's message handler, so a frame of any other document (a cross-origin
+// one included) cannot reach it: the page's scripts reach the host only through these events.
+(() => {
+  'use strict';
+  // Must match the handler name the shell registers.
+  const host = window.webkit.messageHandlers.rarezaru;
+
+  const send = (type, message) => {
+    window.dispatchEvent(new CustomEvent(type, { detail: JSON.stringify(message) }));
+  };
+  const failureText = (error) => (error instanceof Error ? error.message : String(error));
+
+  window.addEventListener('rarezaru-bridge-call', (event) => {
+    let call;
+    try {
+      call = JSON.parse(event.detail);
+    } catch {
+      return;
+    }
+    if (!call || typeof call.id !== 'number' || typeof call.request !== 'string') return;
+    // The host answers with the value as JSON text, or rejects with the failure text.
+    host.postMessage(call.request).then(
+      (value) => send('rarezaru-bridge-reply', typeof value === 'string'
+        ? { id: call.id, ok: true, value }
+        : { id: call.id, ok: false, error: 'invalid reply from the host' }),
+      (error) => send('rarezaru-bridge-reply', { id: call.id, ok: false, error: failureText(error) }),
+    );
+  });
+
+  // The host calls this, in this world, to deliver an event to the page's listener on `channel`.
+  globalThis.__rarezaruRelayEvent = (channel, payload) => send('rarezaru-bridge-event', { channel, payload });
+})();

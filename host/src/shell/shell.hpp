@@ -1,0 +1,63 @@
+#pragma once
+
+// The desktop shell: one window with a web view, the embedded interface served under the app's
+// own origin, and the bridge through which the page calls the host. This header is all the host
+// sees; each platform implements run() in its own folder (linux/: GTK 3 + WebKitGTK 4.1).
+
+#include "config/embedded_assets.hpp"
+#include "config/window_config.hpp"
+#include "shell/reply.hpp"
+#include "shell/runtime.hpp"
+#include "shell/service.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rarezaru::shell {
+
+// Everything the shell needs to open the app, built once before it runs.
+struct application_context {
+    config::window_config window;
+    config::asset_table assets;
+    std::string content_security_policy;
+};
+
+// One call of a host command that the access rules grant.
+struct command_call {
+    std::string name;
+    nlohmann::json args;  // always an object
+    reply answer;
+};
+
+// Handles the calls it knows and returns true; returns false, having done nothing, for a name it
+// does not know (the call is then rejected as a command that does not exist). Runs on the UI thread.
+using command_handler = std::function<bool(const command_call& call, runtime& host)>;
+
+// How a run ended: the exit status to end the process with, or the shell's description of the
+// failure that stopped it.
+struct run_outcome {
+    int exit_status = 0;
+    std::optional<std::string> error;
+};
+
+class app_builder {
+public:
+    app_builder& register_service(std::unique_ptr<service> added);
+    app_builder& set_command_handler(command_handler handler);
+
+    // Opens the configured window, serves the assets and runs the event loop until the window
+    // closes or the process service ends it. A restart requested by the page replaces the process
+    // here and does not return.
+    run_outcome run(const application_context& context);
+
+private:
+    std::vector<std::unique_ptr<service>> services_;
+    command_handler handler_;
+};
+
+}  // namespace rarezaru::shell
