@@ -13,6 +13,8 @@ namespace rarezaru::commands {
 struct lcu_credentials {
     std::string port;      // field 3, as text: it goes into the URL unchanged
     std::string password;  // field 4
+
+    friend bool operator==(const lcu_credentials&, const lcu_credentials&) = default;
 };
 
 // Reads a lockfile's text: trimmed, split at every ":" (empty fields count), at least five fields.

@@ -1,0 +1,368 @@
+#include "commands/commands.hpp"
+#include "commands/connectors.hpp"
+#include "config/settings.hpp"
+
+#include "loopback_servers.hpp"
+#include "test_certificates.hpp"
+#include "test_support.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <openssl/pem.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace rarezaru::commands {
+namespace {
+
+namespace support = rarezaru::commands::testing;
+using nlohmann::json;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr std::string_view test_password = "Pa55-wOrd-7731";
+
+std::string game_root_pem() { return support::game_chain().root.certificate_pem(); }
+
+enum class connector { lcu, live };
+
+std::string_view service_name(connector which) { return which == connector::lcu ? "lcu" : "live"; }
+
+// Calls one connector against a loopback port: lcu_get through a lockfile naming that port,
+// live_get through the origin with that port.
+command_result call(connector which, std::string_view port, std::string_view path,
+                    std::string_view root_pem = game_root_pem(), std::string_view password = test_password) {
+    if (which == connector::live) return live_get(path, "https://127.0.0.1:" + std::string(port), root_pem);
+    const support::temp_folder folder;
+    const std::vector<std::filesystem::path> candidates{
+        folder.write("lockfile", "LeagueClient:8120:" + std::string(port) + ":" + std::string(password) + ":https\n")};
+    return lcu_get(path, candidates, root_pem);
+}
+
+command_result call(connector which, int port, std::string_view path, std::string_view root_pem = game_root_pem()) {
+    return call(which, std::to_string(port), path, root_pem);
+}
+
+httplib::Server::Handler reply_with(int status, std::string body) {
+    return [status, body](const httplib::Request&, httplib::Response& response) {
+        response.status = status;
+        if (status >= 300 && status < 400) response.set_header("Location", "/moved");
+        response.set_content(body, "application/json");
+    };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Responses: the body as any JSON value, or the failure text for a status or a body that is not JSON.
+
+struct response_case {
+    const char* name;
+    int status;
+    std::string body;
+    std::optional<json> value;     // the expected success value
+    std::string failure;           // otherwise: the exact text, "{service}" standing for "lcu"/"live",
+    bool failure_is_prefix = false;  // or only its beginning
+};
+
+class Responses : public ::testing::TestWithParam<std::tuple<connector, response_case>> {};
+
+TEST_P(Responses, BecomeAValueOrTheirFailureText) {
+    const auto& [which, c] = GetParam();
+    const support::https_test_server server(support::game_chain().server, reply_with(c.status, c.body));
+
+    const command_result result = call(which, server.port(), "/resource");
+
+    if (c.value) {
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), *c.value);
+        return;
+    }
+    ASSERT_FALSE(result.ok()) << result.value();
+    std::string expected = c.failure;
+    if (const auto at = expected.find("{service}"); at != std::string::npos) {
+        expected.replace(at, 9, service_name(which));
+    }
+    if (c.failure_is_prefix) {
+        EXPECT_THAT(result.error(), ::testing::StartsWith(expected));
+    } else {
+        EXPECT_EQ(result.error(), expected);
+    }
+}
+
+const std::string not_json = "error decoding response body: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Responses,
+    ::testing::Combine(
+        ::testing::Values(connector::lcu, connector::live),
+        ::testing::Values(
+            response_case{"object", 200, R"({"phase": "x", "players": [1, 2]})",
+                          json{{"phase", "x"}, {"players", {1, 2}}}, ""},
+            response_case{"string_stays_a_string", 200, R"("ChampSelect")", json("ChampSelect"), ""},
+            response_case{"null_is_a_success", 200, "null", json(nullptr), ""},
+            response_case{"array_from_other_2xx", 201, "[1, true]", json{1, true}, ""},
+            response_case{"empty_body", 200, "", std::nullopt, not_json, true},
+            response_case{"not_json", 200, "<html>busy</html>", std::nullopt, not_json, true},
+            response_case{"trailing_text", 200, R"({"a": 1} {"b": 2})", std::nullopt, not_json, true},
+            response_case{"not_found", 404, R"({"message": "no session"})", std::nullopt, "{service} 404 Not Found"},
+            response_case{"unknown_status", 599, "{}", std::nullopt, "{service} 599 <unknown status code>"},
+            response_case{"redirect_not_followed", 302, "{}", std::nullopt, "{service} 302 Found"})),
+    [](const auto& test) {
+        return std::string(service_name(std::get<0>(test.param))) + "_" + std::get<1>(test.param).name;
+    });
+
+// ---------------------------------------------------------------------------------------------
+// Trust: only the configured root, whose shape is the game's.
+
+struct x509_free {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
+
+std::unique_ptr<X509, x509_free> parse_pem(std::string_view pem) {
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio{BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free};
+    return std::unique_ptr<X509, x509_free>{PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)};
+}
+
+TEST(GameRootCertificate, IsTheVersionOneSha1RootThatTheTestRootImitates) {
+    for (const std::string& pem : {std::string(settings::game_root_certificate), game_root_pem()}) {
+        const auto root = parse_pem(pem);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(X509_get_version(root.get()), X509_VERSION_1);
+        EXPECT_EQ(X509_get_signature_nid(root.get()), NID_sha1WithRSAEncryption);
+        EXPECT_EQ(X509_get_ext_count(root.get()), 0);
+        EXPECT_EQ(EVP_PKEY_get_bits(X509_get0_pubkey(root.get())), 2048);
+    }
+}
+
+struct trust_case {
+    const char* name;
+    bool other_server;       // the server's certificate chains to the unrelated root
+    std::string root_pem;    // the one root the client trusts
+    std::string failure_part;
+};
+
+class Trust : public ::testing::TestWithParam<trust_case> {};
+
+TEST_P(Trust, RefusesAServerThatDoesNotChainToTheConfiguredRoot) {
+    support::request_log log;
+    const support::https_test_server server(support::other_chain().server, [&log](const auto& request, auto& response) {
+        log.record(request);
+        response.set_content("{}", "application/json");
+    });
+    const support::https_test_server game_server(support::game_chain().server, reply_with(200, "{}"));
+
+    const int port = GetParam().other_server ? server.port() : game_server.port();
+    const command_result result = call(connector::live, port, "/liveclientdata/allgamedata", GetParam().root_pem);
+
+    ASSERT_FALSE(result.ok()) << result.value();
+    EXPECT_THAT(result.error(), HasSubstr(GetParam().failure_part));
+    EXPECT_TRUE(log.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Trust,
+    ::testing::Values(
+        trust_case{"server_of_another_root", true, game_root_pem(), "SSL certificate problem"},
+        // The real root loads as the trust anchor; it merely did not sign the test server.
+        trust_case{"real_game_root_did_not_sign_it", false, std::string(settings::game_root_certificate),
+                   "unable to get local issuer certificate"},
+        trust_case{"root_that_is_not_pem", false, "not a certificate", "CA certificate"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Time limits: a server that accepts and never answers.
+
+class TimeLimit : public ::testing::TestWithParam<connector> {};
+
+TEST_P(TimeLimit, EndsACallToAServerThatNeverAnswers) {
+    const support::silent_listener listener;
+    const auto started = std::chrono::steady_clock::now();
+
+    const command_result result = call(GetParam(), listener.port(), "/liveclientdata/allgamedata");
+
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(result.ok()) << result.value();
+    EXPECT_THAT(result.error(), ::testing::ContainsRegex("[Tt]imed? ?out"));
+    EXPECT_THAT(result.error(), Not(HasSubstr(test_password)));
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Connectors, TimeLimit, ::testing::Values(connector::lcu, connector::live),
+                         [](const auto& test) { return std::string(service_name(test.param)); });
+
+// ---------------------------------------------------------------------------------------------
+// What goes over the wire.
+
+std::string base64(std::string_view text) {
+    std::string encoded(4 * ((text.size() + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                       reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()));
+    encoded.resize(static_cast<std::size_t>(length));
+    return encoded;
+}
+
+// The header names a request carried, without the pseudo-headers the test server adds itself.
+std::set<std::string> header_names(const httplib::Headers& headers) {
+    std::set<std::string> names;
+    for (const auto& [name, value] : headers) {
+        if (!name.starts_with("REMOTE_") && !name.starts_with("LOCAL_")) names.insert(name);
+    }
+    return names;
+}
+
+struct wire_case {
+    connector which;
+    std::set<std::string> headers;
+};
+
+class Wire : public ::testing::TestWithParam<wire_case> {};
+
+TEST_P(Wire, SendsThePathUnchangedWithNoHeaderBeyondTheNeededOnes) {
+    support::request_log log;
+    const support::https_test_server server(support::game_chain().server, [&log](const auto& request, auto& response) {
+        log.record(request);
+        response.set_content("{}", "application/json");
+    });
+    const std::string path = "/lol-champ-select/v1/../session?name=a%20b&x=1&x=/";
+
+    const command_result result = call(GetParam().which, server.port(), path);
+
+    ASSERT_TRUE(result.ok()) << result.error();
+    const auto requests = log.requests();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].target, path);
+    EXPECT_EQ(header_names(requests[0].headers), GetParam().headers);
+    const auto header = [&](const char* name) {
+        const auto found = requests[0].headers.find(name);
+        return found == requests[0].headers.end() ? std::string("(absent)") : found->second;
+    };
+    EXPECT_EQ(header("Accept"), "*/*");
+    if (GetParam().which == connector::lcu) {
+        EXPECT_EQ(header("Authorization"), "Basic " + base64("riot:" + std::string(test_password)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Connectors, Wire,
+                         ::testing::Values(wire_case{connector::lcu, {"Accept", "Authorization", "Host"}},
+                                           wire_case{connector::live, {"Accept", "Host"}}),
+                         [](const auto& test) { return std::string(service_name(test.param.which)); });
+
+TEST(Concurrency, TwoCallsInFlightEachGetTheirOwnReply) {
+    std::mutex mutex;
+    std::condition_variable both_arrived;
+    int arrived = 0;
+    const support::https_test_server server(support::game_chain().server, [&](const auto& request, auto& response) {
+        std::unique_lock lock(mutex);
+        ++arrived;
+        both_arrived.notify_all();
+        // Answer only once both requests are in, so the calls must be in flight together; the bound
+        // keeps a client that serialises its calls from hanging the test.
+        const bool together = both_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return arrived >= 2; });
+        response.set_content(json{{"path", request.path}, {"together", together}}.dump(), "application/json");
+    });
+
+    auto first = std::async(std::launch::async, [&] { return call(connector::lcu, server.port(), "/first"); });
+    auto second = std::async(std::launch::async, [&] { return call(connector::lcu, server.port(), "/second"); });
+    const command_result first_result = first.get();
+    const command_result second_result = second.get();
+
+    ASSERT_TRUE(first_result.ok()) << first_result.error();
+    ASSERT_TRUE(second_result.ok()) << second_result.error();
+    EXPECT_EQ(first_result.value(), (json{{"path", "/first"}, {"together", true}}));
+    EXPECT_EQ(second_result.value(), (json{{"path", "/second"}, {"together", true}}));
+}
+
+TEST(LiveGame, AnswersOnPort2999OfTheLoopbackAddress) {
+    const support::https_test_server server(support::game_chain().server,
+                                            reply_with(200, R"({"allPlayers": [{"championName": "Annie"}]})"), 2999);
+    if (!server.listening()) GTEST_SKIP() << "127.0.0.1:2999 is in use by another program; cannot test the fixed port";
+
+    const command_result result = live_get("/liveclientdata/allgamedata", live_origin, game_root_pem());
+
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value()["allPlayers"][0]["championName"], "Annie");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures decided before any request, and the password never reaching a failure text.
+
+TEST(EarlyFailures, BadPathAndMissingLockfileSendNothing) {
+    support::request_log log;
+    const support::https_test_server server(support::game_chain().server, [&log](const auto& request, auto& response) {
+        log.record(request);
+        response.set_content("{}", "application/json");
+    });
+
+    EXPECT_EQ(call(connector::lcu, server.port(), "lol-gameflow/v1/gameflow-phase").error(), "bad-path");
+    EXPECT_EQ(call(connector::lcu, server.port(), "").error(), "bad-path");
+    EXPECT_EQ(call(connector::live, server.port(), "liveclientdata/allgamedata").error(), "bad-path");
+    EXPECT_EQ(call(connector::live, server.port(), "").error(), "bad-path");
+    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", {}, game_root_pem()).error(), "lockfile-not-found");
+    EXPECT_TRUE(log.requests().empty());
+}
+
+struct password_case {
+    const char* name;
+    std::string port;  // the lockfile's port field; "{server}" / "{other}" / "{closed}" stand for real ports
+    int status;
+    std::string body;
+    std::string failure_part;
+};
+
+class PasswordNeverInFailure : public ::testing::TestWithParam<password_case> {};
+
+TEST_P(PasswordNeverInFailure, WhateverFails) {
+    const support::https_test_server server(support::game_chain().server,
+                                            reply_with(GetParam().status, GetParam().body));
+    const support::https_test_server other(support::other_chain().server, reply_with(200, "{}"));
+    std::string port = GetParam().port;
+    if (port == "{server}") port = std::to_string(server.port());
+    if (port == "{other}") port = std::to_string(other.port());
+    if (port == "{closed}") port = std::to_string(support::closed_port());
+
+    const command_result result = call(connector::lcu, port, "/lol-gameflow/v1/gameflow-phase");
+
+    ASSERT_FALSE(result.ok()) << result.value();
+    EXPECT_THAT(result.error(), HasSubstr(GetParam().failure_part));
+    EXPECT_THAT(result.error(), Not(HasSubstr(test_password)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasswordNeverInFailure,
+    ::testing::Values(
+        password_case{"status", "{server}", 401, "{}", "lcu 401 Unauthorized"},
+        password_case{"body_echoing_the_password", "{server}", 200, std::string("riot:") + std::string(test_password),
+                      "error decoding response body"},
+        password_case{"tls", "{other}", 200, "{}", "SSL certificate problem"},
+        password_case{"nothing_listening", "{closed}", 200, "{}", "onnect"},
+        password_case{"port_not_a_number", "54a21", 200, "{}", "Port number"},
+        // "1@example.org" after "127.0.0.1:" would make example.org the host.
+        password_case{"port_moving_the_host", "1@example.org", 200, "{}", "Bad hostname"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The program's own commands: lockfile from the environment variable, then the install folders.
+
+TEST(DefaultCommands, LcuGetReadsTheLockfileNamedByTheEnvironment) {
+    const support::temp_folder folder;
+    const auto lockfile =
+        folder.write("lockfile", "LeagueClient:8120:" + std::to_string(support::closed_port()) + ":pw:https");
+    {
+        const support::scoped_environment_variable unset("REVAVUZAD_EVIDIRAD", std::nullopt);
+        EXPECT_EQ(commands::lcu_get("/lol-gameflow/v1/gameflow-phase").error(), "lockfile-not-found");
+        EXPECT_EQ(commands::lcu_get("lol-gameflow/v1/gameflow-phase").error(), "bad-path");
+    }
+    const support::scoped_environment_variable named("REVAVUZAD_EVIDIRAD", lockfile.string());
+    const command_result result = commands::lcu_get("/lol-gameflow/v1/gameflow-phase");
+    ASSERT_FALSE(result.ok());
+    // The lockfile was found: the call went as far as connecting to its (closed) port.
+    EXPECT_THAT(result.error(), HasSubstr("onnect"));
+}
+
+}  // namespace
+}  // namespace rarezaru::commands

@@ -1,0 +1,110 @@
+#include "commands/commands.hpp"
+#include "commands/meta_reader.hpp"
+
+#include "test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rarezaru::commands {
+namespace {
+
+using nlohmann::json;
+using std::filesystem::path;
+
+struct search_list_case {
+    const char* name;
+    meta_locations locations;
+    std::vector<path> expected;
+};
+
+class MetaSearchList : public ::testing::TestWithParam<search_list_case> {};
+
+TEST_P(MetaSearchList, KeepsTheFixedOrderAndLeavesOutUnknownFolders) {
+    EXPECT_EQ(meta_search_list(GetParam().locations), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MetaSearchList,
+    ::testing::Values(
+        search_list_case{"all_four",
+                         {path("/home/u/.local/share"), path("/opt/rarezaru/bin/rarezaru")},
+                         {"/home/u/.local/share/Rarezaru/meta.json", "data/meta.json", "../data/meta.json",
+                          "/opt/rarezaru/bin/data/meta.json"}},
+        search_list_case{"no_known_folders", {std::nullopt, std::nullopt}, {"data/meta.json", "../data/meta.json"}},
+        search_list_case{"executable_without_parent", {std::nullopt, path("rarezaru")},
+                         {"data/meta.json", "../data/meta.json"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The content of each of the four entries in search order; nothing means no file there.
+using entry_contents = std::array<std::optional<std::string>, 4>;
+
+struct read_case {
+    const char* name;
+    entry_contents entries;
+    std::optional<json> expected;  // nothing: "no-meta"
+};
+
+class ReadMeta : public ::testing::TestWithParam<read_case> {};
+
+TEST_P(ReadMeta, ReturnsTheFirstFileThatIsOneJsonValue) {
+    const testing::temp_folder root;
+    const std::array<path, 4> relative{"local/Rarezaru/meta.json", "work/data/meta.json", "data/meta.json",
+                                       "bin/data/meta.json"};
+    std::vector<path> search_list;
+    for (std::size_t i = 0; i < relative.size(); ++i) {
+        if (GetParam().entries[i]) root.write(relative[i], *GetParam().entries[i]);
+        search_list.push_back(root.path() / relative[i]);
+    }
+
+    const command_result result = read_meta(search_list);
+
+    if (GetParam().expected) {
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), *GetParam().expected);
+    } else {
+        ASSERT_FALSE(result.ok()) << result.value();
+        EXPECT_EQ(result.error(), "no-meta");
+    }
+}
+
+const std::string later_file = R"({"schema": 2})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadMeta,
+    ::testing::Values(
+        read_case{"first_entry_wins", {R"({"schema": 1})", later_file, later_file, later_file}, json{{"schema", 1}}},
+        read_case{"wrong_shape_still_wins", {"1", later_file, std::nullopt, std::nullopt}, json(1)},
+        read_case{"null_is_a_value", {"null", later_file, std::nullopt, std::nullopt}, json(nullptr)},
+        read_case{"white_space_around_value", {" \n[1, 2]\t\r\n", later_file, std::nullopt, std::nullopt}, json{1, 2}},
+        read_case{"broken_json_skipped", {R"({"schema": )", later_file, std::nullopt, std::nullopt}, json{{"schema", 2}}},
+        read_case{"trailing_text_skipped", {R"({"schema": 1} extra)", later_file, std::nullopt, std::nullopt},
+                  json{{"schema", 2}}},
+        read_case{"byte_order_mark_skipped", {"\xEF\xBB\xBF{\"schema\": 1}", later_file, std::nullopt, std::nullopt},
+                  json{{"schema", 2}}},
+        read_case{"empty_file_skipped", {"", later_file, std::nullopt, std::nullopt}, json{{"schema", 2}}},
+        read_case{"not_utf8_skipped", {"\"caf\xE9\"", later_file, std::nullopt, std::nullopt}, json{{"schema", 2}}},
+        read_case{"only_beside_executable", {std::nullopt, std::nullopt, std::nullopt, R"({"schema": 4})"},
+                  json{{"schema", 4}}},
+        read_case{"nothing_parses", {"{", "", "\xEF\xBB\xBF" "1", "1 2"}, std::nullopt},
+        read_case{"no_file_anywhere", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, std::nullopt}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The program's own read_meta looks in the XDG data folder first.
+TEST(ReadMetaDefaults, ReadsTheFileUnderTheUsersDataFolder) {
+    const testing::temp_folder data_home;
+    data_home.write("Rarezaru/meta.json", R"({"schema": 7})");
+    const testing::scoped_environment_variable xdg("XDG_DATA_HOME", data_home.path().string());
+
+    const command_result result = commands::read_meta();
+
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value(), (json{{"schema", 7}}));
+}
+
+}  // namespace
+}  // namespace rarezaru::commands
