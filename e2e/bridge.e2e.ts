@@ -124,7 +124,7 @@ describe('refused before any work is done', () => {
     expect(lockfileRead).toBe(false);
   });
 
-  test.each(['LCU_GET', 'Lcu_get', 'lcu_get ', ' lcu_get', 'lcu_get\n', 'lcu_ge', 'lcu_gets', 'READ_META', 'live_get\u0000'])(
+  test.each(['LCU_GET', 'Lcu_get', 'lcu_get ', ' lcu_get', 'lcu_get\n', 'lcu_ge', 'lcu_gets', 'READ_META', 'live_get\t'])(
     'a name that is not exactly a command (%j) is a command that does not exist',
     async (name) => {
       const { outcome, lockfileRead } = await callWatchingLockfile({ name, args: { path: '/lol-gameflow/v1/gameflow-phase' } });

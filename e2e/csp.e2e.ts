@@ -84,28 +84,50 @@ function attempt(kind: 'inline-script' | 'fetch' | 'script' | 'frame', target: s
 }
 
 describe('the policy the document is served with', () => {
-  test('every response of the app origin carries the policy, and the document runs under it', async () => {
-    const served = await app.session.execute<{ csp: string | null; nosniff: string | null }>(
-      `const response = await fetch('/index.html');
-       return { csp: response.headers.get('content-security-policy'), nosniff: response.headers.get('x-content-type-options') };`,
+  test('each of the nine embedded files arrives with its type, nosniff and the same policy', async () => {
+    const files = ['/index.html', '/app.js', '/style.css', '/assets/logo.svg', '/assets/inter-variable.woff2',
+      '/shell/core.js', '/shell/window.js', '/shell/update.js', '/shell/process.js'];
+    const served = await app.session.execute<{ path: string; status: number; type: string | null; nosniff: string | null; csp: string | null }[]>(
+      `return Promise.all(arguments[0].map(async (path) => {
+         const response = await fetch(path);
+         const header = (name) => response.headers.get(name);
+         return { path, status: response.status, type: header('content-type'), nosniff: header('x-content-type-options'), csp: header('content-security-policy') };
+       }));`,
+      files,
     );
-    expect(served.nosniff).toBe('nosniff');
+    const types = ['text/html', 'text/javascript', 'text/css', 'image/svg+xml', 'font/woff2', ...Array(4).fill('text/javascript')];
+    expect(served.map(({ path, status, type, nosniff }) => ({ path, status, type: type?.split(';')[0], nosniff }))).toEqual(
+      files.map((path, index) => ({ path, status: 200, type: types[index], nosniff: 'nosniff' })),
+    );
+    expect(new Set(served.map((file) => file.csp)).size).toBe(1);
+  });
+
+  test('there is no other route', async () => {
+    const status = await app.session.execute<number | string>(
+      `return fetch('/index.htm').then((response) => response.status, (error) => error.name);`,
+    );
+    expect(status).not.toBe(200);
+  });
+
+  test('the policy allows only the app origin, and the static-data service for images and fetches', async () => {
+    const csp = await app.session.execute<string>(`return (await fetch('/index.html')).headers.get('content-security-policy');`);
     const directives = Object.fromEntries(
-      (served.csp ?? '')
+      csp
         .split(';')
         .map((directive) => directive.trim().split(/\s+/))
         .filter((words) => words[0])
         .map(([name, ...sources]) => [name, sources]),
     );
-    expect(directives).toMatchObject({
+    const staticData = expect.stringMatching(/^https:\/\/[^/]+$/);
+    expect(directives).toEqual({
       'default-src': ["'self'"],
       'script-src': ["'self'"],
       'style-src': ["'self'", "'unsafe-inline'"],
+      'img-src': ["'self'", staticData, 'data:'],
+      // No IPC endpoint: the bridge is not a network address, so none is listed.
+      'connect-src': ["'self'", staticData],
       'font-src': ["'self'"],
     });
-    expect(directives['img-src']).toEqual(expect.arrayContaining(["'self'", 'data:']));
-    // No IPC endpoint: the bridge is not a network address, so none is listed.
-    expect((directives['connect-src'] as string[]).filter((source) => !source.startsWith('https://'))).toEqual(["'self'"]);
   });
 });
 

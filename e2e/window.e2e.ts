@@ -60,8 +60,8 @@ describe('at start', () => {
 
   test('it is titled "Rarezaru", shown, focused, and neither on top, maximised nor minimised', async () => {
     expect(await x11.property(window, '_NET_WM_NAME')).toBe('_NET_WM_NAME(UTF8_STRING) = "Rarezaru"');
-    const active = await x11.numbers('root', '_NET_ACTIVE_WINDOW');
-    expect(active?.[0]).toBe(Number(window));
+    expect(await x11.activeWindow()).toBe(Number(window));
+    expect(await x11.xwininfo(window)).toContain('Map State: IsViewable');
     expect(await x11.wmState(window)).not.toEqual(expect.arrayContaining(['ABOVE']));
     expect((await x11.wmState(window)).filter((atom) => /MAXIMIZED|HIDDEN|FULLSCREEN/.test(atom))).toEqual([]);
   });

@@ -21,8 +21,12 @@ export class X11 {
   }
 
   /** The client window's size and its position on the screen. */
+  xwininfo(window: string): Promise<string> {
+    return output('xwininfo', ['-id', window], this.env);
+  }
+
   async geometry(window: string): Promise<Geometry> {
-    const text = await output('xwininfo', ['-id', window], this.env);
+    const text = await this.xwininfo(window);
     const field = (label: string): number => {
       const match = new RegExp(`${label}:\\s+(-?\\d+)`).exec(text);
       if (!match) throw new Error(`xwininfo gave no ${label}: ${text}`);
@@ -55,6 +59,12 @@ export class X11 {
       .slice(text.indexOf('=') + 1)
       .split(',')
       .map((part) => Number(part.trim()));
+  }
+
+  /** The window that has the focus, as the window manager says. */
+  async activeWindow(): Promise<number | undefined> {
+    const match = /window id # (0x[0-9a-f]+)/i.exec((await this.rootProperty('_NET_ACTIVE_WINDOW')) ?? '');
+    return match ? Number(match[1]) : undefined;
   }
 
   /** The atoms of _NET_WM_STATE, without the prefix: "ABOVE", "HIDDEN", "MAXIMIZED_VERT", ... */

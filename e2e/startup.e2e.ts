@@ -1,0 +1,39 @@
+// The two fatal start-up failures, run on the binary itself (no driver): each ends the process
+// with a failure status and says why on standard error. The test build can force each on purpose.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { appBinary } from './support/app';
+import { startDisplay, type Display } from './support/display';
+import { run } from './support/processes';
+
+let display: Display;
+let home: string;
+
+beforeAll(async () => {
+  display = await startDisplay();
+  home = await mkdtemp(join(tmpdir(), 'rarezaru-e2e-start-'));
+});
+
+afterAll(async () => {
+  await display?.stop();
+  if (home) await rm(home, { recursive: true, force: true });
+});
+
+test.each<[string, Record<string, string | undefined>, RegExp]>([
+  ['the application context cannot be built', { RAREZARU_TEST_FAULT: 'context' }, /^rarezaru: the application context failed to build: .+$/],
+  ['the shell fails (forced in the test build)', { RAREZARU_TEST_FAULT: 'shell' }, /^error while running rarezaru: .+$/],
+  ['the shell cannot open a display', { DISPLAY: undefined, WAYLAND_DISPLAY: undefined }, /^error while running rarezaru: .+$/],
+])('%s: a failure status and one line on standard error', async (_, changes, line) => {
+  const env: NodeJS.ProcessEnv = { ...display.env, HOME: home, XDG_DATA_HOME: join(home, 'share'), XDG_CACHE_HOME: join(home, 'cache') };
+  for (const [name, value] of Object.entries(changes)) {
+    if (value === undefined) delete env[name];
+    else env[name] = value;
+  }
+  // A program that opened its window instead would never end; the time limit turns that into a failure.
+  const result = await run(appBinary(), [], { env, cwd: home, timeout: 30000 });
+  expect(result.signal).toBeNull();
+  expect(result.code).toBe(1);
+  expect(result.stderr.split('\n').filter(Boolean).filter((text) => line.test(text))).toHaveLength(1);
+});
