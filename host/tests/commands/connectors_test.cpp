@@ -1,6 +1,5 @@
 #include "commands/commands.hpp"
 #include "commands/connectors.hpp"
-#include "config/settings.hpp"
 
 #include "loopback_servers.hpp"
 #include "test_certificates.hpp"
@@ -12,7 +11,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <future>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ using ::testing::Not;
 constexpr std::string_view test_password = "Pa55-wOrd-7731";
 
 std::string game_root_pem() { return support::game_chain().root.certificate_pem(); }
+
+// The game's real root certificate as kept in the project (the build compiles it in by default).
+std::string real_game_root_pem() {
+    std::ifstream file(RAREZARU_REAL_GAME_ROOT_PEM, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 enum class connector { lcu, live };
 
@@ -118,17 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Trust: only the configured root, whose shape is the game's.
 
-struct x509_free {
-    void operator()(X509* certificate) const { X509_free(certificate); }
-};
-
-std::unique_ptr<X509, x509_free> parse_pem(std::string_view pem) {
+std::unique_ptr<X509, support::x509_free> parse_pem(std::string_view pem) {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio{BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free};
-    return std::unique_ptr<X509, x509_free>{PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)};
+    return std::unique_ptr<X509, support::x509_free>{PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)};
 }
 
 TEST(GameRootCertificate, IsTheVersionOneSha1RootThatTheTestRootImitates) {
-    for (const std::string& pem : {std::string(settings::game_root_certificate), game_root_pem()}) {
+    for (const std::string& pem : {real_game_root_pem(), game_root_pem()}) {
         const auto root = parse_pem(pem);
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(X509_get_version(root.get()), X509_VERSION_1);
@@ -138,25 +141,30 @@ TEST(GameRootCertificate, IsTheVersionOneSha1RootThatTheTestRootImitates) {
     }
 }
 
+enum class trusted_root { test_game_root, real_game_root, not_pem };
+
 struct trust_case {
     const char* name;
-    bool other_server;       // the server's certificate chains to the unrelated root
-    std::string root_pem;    // the one root the client trusts
+    bool server_of_other_root;  // the server's certificate chains to the unrelated root
+    trusted_root trusted;       // the one root the client is given
     std::string failure_part;
 };
 
 class Trust : public ::testing::TestWithParam<trust_case> {};
 
-TEST_P(Trust, RefusesAServerThatDoesNotChainToTheConfiguredRoot) {
+TEST_P(Trust, RefusesAServerThatDoesNotChainToTheGivenRoot) {
+    const auto& identity =
+        GetParam().server_of_other_root ? support::other_chain().server : support::game_chain().server;
     support::request_log log;
-    const support::https_test_server server(support::other_chain().server, [&log](const auto& request, auto& response) {
+    const support::https_test_server server(identity, [&log](const auto& request, auto& response) {
         log.record(request);
         response.set_content("{}", "application/json");
     });
-    const support::https_test_server game_server(support::game_chain().server, reply_with(200, "{}"));
+    const std::string root_pem = GetParam().trusted == trusted_root::test_game_root ? game_root_pem()
+                                 : GetParam().trusted == trusted_root::real_game_root ? real_game_root_pem()
+                                                                                      : "not a certificate";
 
-    const int port = GetParam().other_server ? server.port() : game_server.port();
-    const command_result result = call(connector::live, port, "/liveclientdata/allgamedata", GetParam().root_pem);
+    const command_result result = call(connector::live, server.port(), "/liveclientdata/allgamedata", root_pem);
 
     ASSERT_FALSE(result.ok()) << result.value();
     EXPECT_THAT(result.error(), HasSubstr(GetParam().failure_part));
@@ -166,11 +174,11 @@ TEST_P(Trust, RefusesAServerThatDoesNotChainToTheConfiguredRoot) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Trust,
     ::testing::Values(
-        trust_case{"server_of_another_root", true, game_root_pem(), "SSL certificate problem"},
+        trust_case{"server_of_another_root", true, trusted_root::test_game_root, "SSL certificate problem"},
         // The real root loads as the trust anchor; it merely did not sign the test server.
-        trust_case{"real_game_root_did_not_sign_it", false, std::string(settings::game_root_certificate),
+        trust_case{"real_game_root_did_not_sign_it", false, trusted_root::real_game_root,
                    "unable to get local issuer certificate"},
-        trust_case{"root_that_is_not_pem", false, "not a certificate", "CA certificate"}),
+        trust_case{"root_that_is_not_pem", false, trusted_root::not_pem, "CA certificate"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -288,6 +296,19 @@ TEST(LiveGame, AnswersOnPort2999OfTheLoopbackAddress) {
     EXPECT_EQ(result.value()["allPlayers"][0]["championName"], "Annie");
 }
 
+TEST(Proxy, SettingsFromTheEnvironmentAreNotUsedForLoopback) {
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(support::closed_port());
+    const support::scoped_environment_variable https_proxy("https_proxy", proxy);
+    const support::scoped_environment_variable all_proxy("ALL_PROXY", proxy);
+    const support::scoped_environment_variable no_proxy("NO_PROXY", std::nullopt);
+    const support::scoped_environment_variable no_proxy_lower("no_proxy", std::nullopt);
+    const support::https_test_server server(support::game_chain().server, reply_with(200, "[]"));
+
+    const command_result result = call(connector::live, server.port(), "/liveclientdata/allgamedata");
+
+    ASSERT_TRUE(result.ok()) << result.error();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures decided before any request, and the password never reaching a failure text.
 
@@ -339,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
         password_case{"body_echoing_the_password", "{server}", 200, std::string("riot:") + std::string(test_password),
                       "error decoding response body"},
         password_case{"tls", "{other}", 200, "{}", "SSL certificate problem"},
-        password_case{"nothing_listening", "{closed}", 200, "{}", "onnect"},
+        password_case{"nothing_listening", "{closed}", 200, "{}", "Failed to connect"},
         password_case{"port_not_a_number", "54a21", 200, "{}", "Port number"},
         // "1@example.org" after "127.0.0.1:" would make example.org the host.
         password_case{"port_moving_the_host", "1@example.org", 200, "{}", "Bad hostname"}),
@@ -361,7 +382,7 @@ TEST(DefaultCommands, LcuGetReadsTheLockfileNamedByTheEnvironment) {
     const command_result result = commands::lcu_get("/lol-gameflow/v1/gameflow-phase");
     ASSERT_FALSE(result.ok());
     // The lockfile was found: the call went as far as connecting to its (closed) port.
-    EXPECT_THAT(result.error(), HasSubstr("onnect"));
+    EXPECT_THAT(result.error(), HasSubstr("Failed to connect"));
 }
 
 }  // namespace

@@ -35,6 +35,12 @@ https_test_server::https_test_server(const key_and_certificate& identity, httpli
     : server_(identity.certificate.get(), identity.key.get()) {
     if (!server_.is_valid()) throw std::runtime_error("the test server's TLS context is not valid");
     server_.Get(".*", std::move(handler));
+    // SO_REUSEADDR lets the fixed port be bound again while an earlier run's connections sit in
+    // TIME_WAIT, yet still refuses a port that another program is listening on.
+    server_.set_socket_options([](socket_t sock) {
+        const int on = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     if (port == 0) {
         port_ = server_.bind_to_any_port("127.0.0.1");
     } else if (server_.bind_to_port("127.0.0.1", port)) {
