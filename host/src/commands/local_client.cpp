@@ -8,8 +8,9 @@
 namespace rarezaru::commands {
 namespace {
 
-// libcurl's global set-up must run once, before any thread uses it, and is not safe to run on two
-// threads at once; a function-local static gives exactly that, whichever worker arrives first.
+// libcurl's global set-up must run once per process before any handle is made. The calls come from
+// worker threads, so a function-local static runs it exactly once, whichever worker arrives first;
+// that holds even with a libcurl built without thread-safe initialisation.
 CURLcode global_setup() {
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
     return result;
