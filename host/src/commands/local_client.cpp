@@ -25,8 +25,8 @@ struct text_cleanup {
     void operator()(char* text) const { curl_free(text); }
 };
 
-// The URL as libcurl will read it must name the loopback address: the port comes from a file that
-// any local program can write, and text such as "1@example.org" there would otherwise move the
+// The URL as libcurl will read it must name the loopback address: the port is lockfile text that
+// this program does not control, and text such as "1@example.org" there would otherwise move the
 // request (and the credentials) to another host.
 std::optional<std::string> loopback_problem(const std::string& url) {
     std::unique_ptr<CURLU, url_cleanup> parsed{curl_url()};
