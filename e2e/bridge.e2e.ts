@@ -166,6 +166,8 @@ describe('only the application\'s own document reaches the bridge', () => {
            try { seen[label] = 'resolved: ' + JSON.stringify(await action()); }
            catch (reason) { seen[label] = reason instanceof Error ? reason.name : String(reason); }
          };
+         // The host's message handler itself, had it been registered where page scripts live.
+         await attempt('messageHandler', () => window.webkit.messageHandlers.rarezaru.postMessage(text));
          await attempt('parentBridge', () => parent.__rarezaruBridge.call(text));
          await attempt('topBridge', () => top.__rarezaruBridge.call(text));
          await attempt('shellModule', async () => (await import('rarezaru://localhost/shell/core.js')).invoke('lcu_get', request.args));
@@ -183,6 +185,7 @@ describe('only the application\'s own document reaches the bridge', () => {
     expect(seen).toEqual({
       origin: 'null',
       ownBridge: 'undefined',
+      messageHandler: 'TypeError',
       parentBridge: 'SecurityError',
       topBridge: 'SecurityError',
       // Either the module cannot be loaded from there, or it loads and finds no bridge.

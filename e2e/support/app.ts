@@ -85,7 +85,8 @@ export async function launchApp(display: Display, options: LaunchOptions = {}): 
   } catch (error) {
     const driverErrors = driver?.process.stderr().trim();
     await stop();
-    if (driverErrors && error instanceof Error) error.message += `\ndriver and app said:\n${driverErrors}`;
-    throw error;
+    if (!driverErrors) throw error;
+    const reason = error instanceof Error ? error.message : String(error);
+    throw new Error(`${binary} did not start under the driver: ${reason}\ndriver and app said:\n${driverErrors}`, { cause: error });
   }
 }
