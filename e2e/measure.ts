@@ -126,7 +126,7 @@ async function main(): Promise<void> {
 
     console.log('whole process tree, proportional set size (Pss), after the window is up and settled');
     const app = await settledMemory(display, memoryBuild, []);
-    const bare = await settledMemory(display, miniBrowser, ['about:blank']);
+    const bare = await settledMemory(display, miniBrowser(), ['about:blank']);
     printTree(`Rarezaru (${memoryBuild})`, app);
     printTree('bare WebKitGTK window, empty page (MiniBrowser about:blank)', bare);
     console.log(`  difference: ${mb(app.totalKb - bare.totalKb)}`);

@@ -7,6 +7,7 @@ import { launchApp, repoRoot, type RunningApp } from './support/app';
 import { windowOperation } from './support/bridge';
 import { screenSize, startDisplay, type Display } from './support/display';
 import { waitFor } from './support/processes';
+import { isRunning } from './support/proctree';
 import { X11, type Geometry } from './support/x11';
 
 const initialSize = { width: 1180, height: 760 };
@@ -45,8 +46,8 @@ describe('at start', () => {
     const geometry = await x11.geometry(window);
     expect(geometry).toEqual({
       ...initialSize,
-      x: expect.closeTo(areaX + (areaWidth - initialSize.width) / 2, 0),
-      y: expect.closeTo(areaY + (areaHeight - initialSize.height) / 2, 0),
+      x: areaX + Math.floor((areaWidth - initialSize.width) / 2),
+      y: areaY + Math.floor((areaHeight - initialSize.height) / 2),
     });
   });
 
@@ -129,5 +130,11 @@ describe('window operations of the page, seen by the window manager', () => {
     await x11.waitForState(window, 'the window to be minimised', (state) => state.includes('HIDDEN'));
     // ICCCM WM_STATE: 3 is IconicState.
     expect(await x11.property(window, 'WM_STATE')).toMatch(/window state: Iconic/);
+  });
+
+  test('close ends the program', async () => {
+    // The reply may or may not arrive before the page goes away with the window.
+    await windowOperation(app.session, 'close').catch(() => undefined);
+    await waitFor('the program to end', async () => ((await isRunning(app.pid)) ? undefined : true));
   });
 });

@@ -1,6 +1,6 @@
 // Launches the real app (or another WebKitGTK browser) through WebKitWebDriver on a display,
 // with its own empty home so web storage, caches and default lockfile folders start empty.
-import { existsSync, realpathSync } from 'node:fs';
+import { existsSync, readdirSync, realpathSync } from 'node:fs';
 import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -21,7 +21,12 @@ export function appBinary(): string {
   return binary;
 }
 
-export const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+/** WebKitGTK's own sample browser, shipped with the library in its multiarch folder. */
+export function miniBrowser(): string {
+  const folder = readdirSync('/usr/lib').find((name) => existsSync(join('/usr/lib', name, 'webkit2gtk-4.1/MiniBrowser')));
+  if (!folder) throw new Error('MiniBrowser of WebKitGTK 4.1 not found under /usr/lib/*/webkit2gtk-4.1');
+  return join('/usr/lib', folder, 'webkit2gtk-4.1/MiniBrowser');
+}
 
 export interface LaunchOptions {
   binary?: string;

@@ -23,6 +23,16 @@ async function readProcess(pid: number): Promise<ProcessInfo | undefined> {
   }
 }
 
+/** False once the process has ended, whether or not its parent has collected it yet. */
+export async function isRunning(pid: number): Promise<boolean> {
+  try {
+    const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
 export async function allProcesses(): Promise<ProcessInfo[]> {
   const names = await readdir('/proc');
   const found = await Promise.all(names.filter((name) => /^\d+$/.test(name)).map((name) => readProcess(Number(name))));

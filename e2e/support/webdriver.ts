@@ -100,7 +100,7 @@ export class Session {
           },
         },
       },
-      90000,
+      45000,
     );
     return new Session(`${driver.url}/session/${created.sessionId}`, created.capabilities);
   }

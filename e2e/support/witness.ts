@@ -2,6 +2,7 @@
 // page" from "sent and failed", and "two calls in flight" from "one after the other".
 import { createServer as createHttpServer, type Server as HttpServer } from 'node:http';
 import { createServer as createTcpServer, type Socket } from 'node:net';
+import { waitFor } from './processes';
 
 export interface HttpWitness {
   origin: string;
@@ -61,12 +62,17 @@ export async function holdConnections(port: number, count: number): Promise<Held
       else held.end('HTTP/1.1 400 Not TLS\r\n\r\n');
     });
   });
-  await new Promise<void>((resolve, reject) => {
-    server.once('error', (error: NodeJS.ErrnoException) =>
-      reject(error.code === 'EADDRINUSE' ? new Error(`127.0.0.1:${port} is in use by another program; the test needs it`) : error),
-    );
-    server.listen(port, '127.0.0.1', resolve);
-  });
+  // A fixed port may be held for a moment by another suite's server; wait a little for it.
+  await waitFor(`127.0.0.1:${port} to be free (another program holds it)`, () =>
+    new Promise<true | undefined>((resolve, reject) => {
+      const onError = (error: NodeJS.ErrnoException): void => (error.code === 'EADDRINUSE' ? resolve(undefined) : reject(error));
+      server.once('error', onError);
+      server.listen(port, '127.0.0.1', () => {
+        server.off('error', onError);
+        resolve(true);
+      });
+    }),
+  10000);
   return {
     allOpen,
     mostAtOnce: () => mostAtOnce,
