@@ -51,8 +51,8 @@ public:
     app_builder& set_command_handler(command_handler handler);
 
     // Opens the configured window, serves the assets and runs the event loop until the window
-    // closes or the process service ends it. A restart requested by the page replaces the process
-    // here and does not return.
+    // closes or the process service ends it. When the page asked for a restart, a new copy of the
+    // program has been started by the time this returns, and this one should end.
     run_outcome run(const application_context& context);
 
 private:

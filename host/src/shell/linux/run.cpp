@@ -9,10 +9,10 @@
 #include "shell/task_pool.hpp"
 
 #include <gtk/gtk.h>
+#include <spawn.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -65,14 +65,18 @@ launch current_launch() {
     return current;
 }
 
-// Replaces this process with a fresh start of the program; returns only on failure.
-std::string start_again(const launch& current) {
+// Starts a new copy of the program, which outlives this one; the failure text when it cannot.
+// A copy rather than exec() in place: this process still owns WebKit's helper processes, and a
+// new image would never reap them.
+std::optional<std::string> start_again(const launch& current) {
     std::vector<char*> argv;
     for (const auto& argument : current.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     if (argv.empty()) argv.push_back(const_cast<char*>(current.executable.c_str()));
     argv.push_back(nullptr);
-    execv(current.executable.c_str(), argv.data());
-    return "cannot start " + current.executable + " again: " + std::strerror(errno);
+    pid_t child = 0;
+    const int error = posix_spawn(&child, current.executable.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0) return "cannot start " + current.executable + " again: " + std::strerror(error);
+    return std::nullopt;
 }
 
 class gtk_runtime final : public runtime {
@@ -120,12 +124,21 @@ private:
     std::optional<std::string> failure_;
 };
 
-std::string app_folder(const char* base) { return (std::filesystem::path(base) / "rarezaru").string(); }
-
 // Web storage (the catalogue cache) persists under the user's XDG data and cache folders.
-gobject_ptr<WebKitWebContext> make_web_context() {
-    const auto data = app_folder(g_get_user_data_dir());
-    const auto cache = app_folder(g_get_user_cache_dir());
+struct storage_folders {
+    std::string data = (std::filesystem::path(g_get_user_data_dir()) / "rarezaru").string();
+    std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / "rarezaru").string();
+};
+
+// Made before the display is opened, so that the graphics drivers find their cache folder too.
+void create_storage_folders(const storage_folders& folders) {
+    g_mkdir_with_parents(folders.data.c_str(), 0700);
+    g_mkdir_with_parents(folders.cache.c_str(), 0700);
+}
+
+gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders) {
+    const auto& data = folders.data;
+    const auto& cache = folders.cache;
     auto manager = gobject_ptr<WebKitWebsiteDataManager>::adopt(
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     return gobject_ptr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
@@ -199,6 +212,8 @@ gobject_ptr<WebKitWebView> make_web_view(WebKitWebContext* context, WebKitUserCo
 run_outcome app_builder::run(const application_context& context) {
     const launch current = current_launch();
     g_set_prgname("rarezaru");
+    const storage_folders storage;
+    create_storage_folders(storage);
     if (!gtk_init_check(nullptr, nullptr)) return {EXIT_FAILURE, "cannot open the display"};
     gtk::adopt_ui_thread();
 #ifdef RAREZARU_AUTOMATION
@@ -212,7 +227,7 @@ run_outcome app_builder::run(const application_context& context) {
 
     gtk_runtime host;
     const gtk::asset_server assets{context.assets, context.content_security_policy};
-    auto web_context = make_web_context();
+    auto web_context = make_web_context(storage);
     gtk::serve_assets(web_context.get(), assets);
 
     auto content = gobject_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
@@ -238,7 +253,9 @@ run_outcome app_builder::run(const application_context& context) {
     host.stop();
     window.destroy();
     if (host.failure()) return {EXIT_FAILURE, host.failure()};
-    if (host.restart_requested()) return {EXIT_FAILURE, start_again(current)};
+    if (host.restart_requested()) {
+        if (auto error = start_again(current)) return {EXIT_FAILURE, std::move(error)};
+    }
     return {host.exit_status(), std::nullopt};
 }
 
