@@ -98,6 +98,67 @@ describe('size limits', () => {
   });
 });
 
+describe('the page\'s title bar', () => {
+  const home = { x: 100, y: 100, ...initialSize };
+
+  // Puts the window at a known place, well away from the screen's edges.
+  beforeAll(async () => {
+    await x11.xdotool('windowsize', window, String(home.width), String(home.height), 'windowmove', window, String(home.x), String(home.y));
+    await waitFor('the window to be in place', async () =>
+      JSON.stringify(await x11.geometry(window)) === JSON.stringify(home) ? true : undefined);
+  });
+
+  test('a move cannot start once the button is up again', async () => {
+    // A click on the web view outside the title bar; once the page has seen the release, the host has too.
+    await app.session.execute(
+      `window.e2eReleased = new Promise((resolve) => document.addEventListener('mouseup', resolve, { once: true }));`,
+    );
+    await x11.xdotool('mousemove', String(home.x + 600), String(home.y + 400), 'click', '1');
+    await app.session.execute('await window.e2eReleased;');
+    expect(await windowOperation(app.session, 'startDragging')).toEqual({
+      rejected: expect.stringMatching(/\S/),
+      reasonType: 'string',
+    });
+    expect(await x11.geometry(window)).toEqual(home);
+  });
+
+  test('dragging it moves the window with the pointer', async () => {
+    // A point on the title bar's text, which carries the drag-region marker.
+    const start = { x: home.x + 60, y: home.y + 20 };
+    const offset = { x: 120, y: 80 };
+    await x11.xdotool('mousemove', String(start.x), String(start.y), 'mousedown', '1');
+    let dropped: Geometry;
+    try {
+      // The move starts once the page's press handler has had its answer from the host; until
+      // the window follows, keep nudging the pointer about the target.
+      let step = 0;
+      dropped = await waitFor('the window to follow the pointer', async () => {
+        step += 1;
+        const nudge = step % 2;
+        await x11.xdotool('mousemove', String(start.x + offset.x + nudge), String(start.y + offset.y));
+        const now = await x11.geometry(window);
+        return now.x === home.x + offset.x + nudge && now.y === home.y + offset.y ? now : undefined;
+      });
+    } finally {
+      await x11.xdotool('mouseup', '1');
+    }
+    expect(dropped).toMatchObject({ width: home.width, height: home.height });
+  });
+
+  test('a double click on it toggles maximise', async () => {
+    const restored = await x11.geometry(window);
+    await x11.xdotool('mousemove', String(restored.x + 60), String(restored.y + 20), 'click', '--repeat', '2', '1');
+    await x11.waitForState(window, 'the window to be maximised', (state) => state.includes('MAXIMIZED_VERT'));
+    // Elsewhere on the bar, so the clicks do not count on from the last two.
+    await x11.xdotool('mousemove', '400', '20', 'click', '--repeat', '2', '1');
+    await x11.waitForState(window, 'the window to be restored', (state) => !state.some((atom) => atom.startsWith('MAXIMIZED')));
+    expect(await waitFor('the restored size', async () => {
+      const now = await x11.geometry(window);
+      return now.width === restored.width ? now : undefined;
+    })).toEqual(restored);
+  });
+});
+
 describe('window operations of the page, seen by the window manager', () => {
   test('keep-above is set and cleared', async () => {
     expect(await windowOperation(app.session, 'setAlwaysOnTop', true)).toEqual({ resolved: null });

@@ -48,7 +48,7 @@ export async function invoke(session: Session, call: Call): Promise<Outcome> {
 }
 
 /** Runs one operation of the shell's window module on the current window. */
-export function windowOperation(session: Session, operation: 'minimize' | 'toggleMaximize' | 'setAlwaysOnTop' | 'close', ...args: unknown[]): Promise<Outcome> {
+export function windowOperation(session: Session, operation: 'minimize' | 'toggleMaximize' | 'setAlwaysOnTop' | 'startDragging' | 'close', ...args: unknown[]): Promise<Outcome> {
   return session.execute<Outcome>(
     `const [windowModule, operation, args] = arguments;
      return import(windowModule).then(({ getCurrentWindow }) => getCurrentWindow()[operation](...args)).then(

@@ -17,10 +17,12 @@ export interface Display {
 }
 
 // Undecorated windows get no border either, so a window's frame extents show exactly what the
-// program asked the window manager for.
+// program asked the window manager for; and a moved window goes exactly where the pointer takes
+// it, with no resistance at screen edges.
 const openboxConfig = `<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <theme><keepBorder>no</keepBorder></theme>
+  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
   <focus><focusNew>yes</focusNew></focus>
   <desktops><number>1</number></desktops>
 </openbox_config>
