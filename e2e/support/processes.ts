@@ -17,6 +17,11 @@ export interface Spawned {
 
 const stderrLimit = 64 * 1024;
 
+// Groups still running; should the harness itself end without tearing down (an uncaught error,
+// a forced exit of the test runner), they go with it rather than linger on a display of their own.
+const liveGroups = new Set<number>();
+process.on('exit', () => liveGroups.forEach((pid) => signalGroup(pid, 'SIGKILL')));
+
 export function spawnGroup(command: string, args: readonly string[], options: SpawnOptions = {}): Spawned {
   const child = spawn(command, args, { stdio: ['ignore', 'ignore', 'pipe'], ...options, detached: true });
   let errText = '';
@@ -24,6 +29,8 @@ export function spawnGroup(command: string, args: readonly string[], options: Sp
   child.stderr?.on('data', (chunk: string) => {
     errText = (errText + chunk).slice(-stderrLimit);
   });
+  const pid = child.pid;
+  if (pid !== undefined) liveGroups.add(pid);
   const exited = new Promise<Exit>((resolve, reject) => {
     child.once('error', reject);
     child.once('exit', (code, signal) => resolve({ code, signal }));
@@ -31,13 +38,15 @@ export function spawnGroup(command: string, args: readonly string[], options: Sp
   // A failed spawn rejects `exited`; callers that never await it must not see an unhandled rejection.
   exited.catch(() => undefined);
   const stop = async (): Promise<void> => {
-    if (child.exitCode !== null || child.signalCode !== null || child.pid === undefined) return;
-    signalGroup(child.pid, 'SIGTERM');
+    if (pid === undefined) return;
+    // The leader may be gone while what it started lives on in its group.
+    signalGroup(pid, 'SIGTERM');
     const settled = await Promise.race([exited.then(() => true, () => true), delay(3000).then(() => false)]);
     if (!settled) {
-      signalGroup(child.pid, 'SIGKILL');
+      signalGroup(pid, 'SIGKILL');
       await exited.catch(() => undefined);
     }
+    liveGroups.delete(pid);
   };
   return { child, exited, stderr: () => errText, stop };
 }
