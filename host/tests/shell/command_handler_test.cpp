@@ -1,0 +1,108 @@
+#include "command_handler.hpp"
+
+#include "test_doubles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using rarezaru::commands::command_result;
+using rarezaru::shell::command_call;
+using rarezaru::test::recorded_reply;
+using answers = std::vector<std::pair<bool, std::string>>;
+
+// Command bodies that record what ran with which path.
+struct recorded_bodies {
+    std::vector<std::string> runs;
+    command_result meta = command_result::success(nlohmann::json{{"version", 1}});
+
+    rarezaru::host::command_bodies bodies() {
+        return {[this](std::string_view path) {
+                    runs.push_back("lcu_get " + std::string(path));
+                    return command_result::success("Lobby");
+                },
+                [this](std::string_view path) {
+                    runs.push_back("live_get " + std::string(path));
+                    return command_result::failure("live 404 Not Found");
+                },
+                [this] {
+                    runs.push_back("read_meta");
+                    return meta;
+                }};
+    }
+};
+
+struct command_handler_fixture : testing::Test {
+    recorded_bodies bodies;
+    rarezaru::test::manual_runtime host;
+    rarezaru::shell::command_handler handler = rarezaru::host::make_command_handler(bodies.bodies());
+
+    // Hands one call to the handler: whether it took it, and the reply to watch.
+    std::pair<bool, recorded_reply> call(const std::string& name, const nlohmann::json& args) {
+        recorded_reply reply;
+        const bool taken = handler(command_call{name, args, reply.answer}, host);
+        return {taken, reply};
+    }
+};
+
+TEST_F(command_handler_fixture, runs_the_network_commands_as_tasks_that_answer_when_done) {
+    auto [lcu_taken, lcu] = call("lcu_get", {{"path", "/lol-gameflow/v1/gameflow-phase"}});
+    auto [live_taken, live] = call("live_get", {{"path", "/liveclientdata/allgamedata"}});
+    EXPECT_TRUE(lcu_taken);
+    EXPECT_TRUE(live_taken);
+    // Nothing has run on the calling thread; both calls wait for their tasks.
+    EXPECT_TRUE(bodies.runs.empty());
+    EXPECT_EQ(host.tasks.size(), 2U);
+    EXPECT_TRUE(lcu.answers().empty());
+
+    host.run_tasks();
+    EXPECT_EQ(bodies.runs, (std::vector<std::string>{"lcu_get /lol-gameflow/v1/gameflow-phase", "live_get /liveclientdata/allgamedata"}));
+    EXPECT_EQ(lcu.answers(), (answers{{true, "\"Lobby\""}}));
+    EXPECT_EQ(live.answers(), (answers{{false, "live 404 Not Found"}}));
+}
+
+TEST_F(command_handler_fixture, rejects_a_network_command_without_a_string_path_before_its_body_runs) {
+    for (const std::string name : {"lcu_get", "live_get"}) {
+        for (const auto& args : {nlohmann::json::object(), nlohmann::json{{"path", 7}}, nlohmann::json{{"path", nullptr}},
+                                 nlohmann::json{{"Path", "/x"}}}) {
+            auto [taken, reply] = call(name, args);
+            EXPECT_TRUE(taken);
+            EXPECT_EQ(reply.answers(), (answers{{false, "invalid args `path` for " + name + ": expected a string"}})) << args;
+        }
+    }
+    EXPECT_TRUE(host.tasks.empty());
+    EXPECT_TRUE(bodies.runs.empty());
+}
+
+TEST_F(command_handler_fixture, answers_read_meta_before_returning) {
+    auto [taken, reply] = call("read_meta", nlohmann::json::object());
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(host.tasks.empty());
+    EXPECT_EQ(reply.answers(), (answers{{true, R"({"version":1})"}}));
+
+    bodies.meta = command_result::failure("no-meta");
+    auto [again_taken, again] = call("read_meta", nlohmann::json::object());
+    EXPECT_EQ(again.answers(), (answers{{false, "no-meta"}}));
+}
+
+TEST_F(command_handler_fixture, declines_any_other_name_and_leaves_the_call_alone) {
+    for (const char* name : {"LCU_GET", "lcu_get ", "read_meta2", "minimize"}) {
+        auto [taken, reply] = call(name, {{"path", "/x"}});
+        EXPECT_FALSE(taken) << name;
+        EXPECT_FALSE(reply.answer.answered()) << name;
+    }
+    EXPECT_TRUE(bodies.runs.empty());
+}
+
+TEST_F(command_handler_fixture, rejects_a_call_the_task_runtime_cannot_take) {
+    host.refuse_tasks = true;
+    auto [taken, reply] = call("live_get", {{"path", "/liveclientdata/allgamedata"}});
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(reply.answers(), (answers{{false, "the host is too busy to take the call"}}));
+    EXPECT_TRUE(bodies.runs.empty());
+}
+
+}  // namespace
