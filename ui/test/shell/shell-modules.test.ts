@@ -1,0 +1,128 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { callService, dragRegionAttribute, invoke, isShellPresent, shellAbsentText, type ShellBridge } from '../../src/shell/core';
+import { check, type DownloadEvent } from '../../src/shell/update';
+import { installDragRegions, type AppWindow } from '../../src/shell/window';
+
+type Holder = { __rarezaruBridge?: ShellBridge };
+
+/** Installs a fake of the shell's page object that answers each call with `answer(request)`. */
+function fakeShell(answer: (request: { scope: string; name: string; args: Record<string, unknown> }) => Promise<string>) {
+  const listeners = new Map<number, (payload: string) => void>();
+  const requests: unknown[] = [];
+  const bridge: ShellBridge = {
+    call: (text) => {
+      const request = JSON.parse(text) as { scope: string; name: string; args: Record<string, unknown> };
+      requests.push(request);
+      return answer(request);
+    },
+    listen: (channel, listener) => {
+      listeners.set(channel, listener);
+      return () => listeners.delete(channel);
+    },
+  };
+  (globalThis as Holder).__rarezaruBridge = bridge;
+  return { requests, listeners };
+}
+
+afterEach(() => {
+  delete (globalThis as Holder).__rarezaruBridge;
+});
+
+describe('core', () => {
+  it('sends a command with its arguments and resolves with the parsed JSON value', async () => {
+    const shell = fakeShell(async () => '{"phase":"ChampSelect","n":[1,null]}');
+    expect(isShellPresent()).toBe(true);
+    await expect(invoke('lcu_get', { path: '/lol-gameflow/v1/gameflow-phase' })).resolves.toEqual({ phase: 'ChampSelect', n: [1, null] });
+    expect(shell.requests).toEqual([{ scope: 'command', name: 'lcu_get', args: { path: '/lol-gameflow/v1/gameflow-phase' } }]);
+  });
+
+  it.each([
+    ['a failure text', 'lockfile-not-found', 'lockfile-not-found'],
+    ['an Error', new Error('command lcu_get  not found'), 'command lcu_get  not found'],
+  ])('rejects with the text of %s', async (_, reason, text) => {
+    fakeShell(() => Promise.reject(reason));
+    await expect(invoke('read_meta')).rejects.toBe(text);
+  });
+
+  it('fails every call at once when the shell is absent', async () => {
+    expect(isShellPresent()).toBe(false);
+    await expect(invoke('read_meta')).rejects.toBe(shellAbsentText);
+    await expect(callService('window', 'minimize')).rejects.toBe(shellAbsentText);
+  });
+});
+
+describe('drag regions', () => {
+  function setUp() {
+    const events = new EventTarget();
+    const calls: string[] = [];
+    const window: AppWindow = {
+      label: 'main',
+      minimize: async () => undefined,
+      close: async () => undefined,
+      setAlwaysOnTop: async () => undefined,
+      startDragging: () => {
+        calls.push('drag');
+        return Promise.reject('no pointer button is pressed on the window');
+      },
+      toggleMaximize: async () => {
+        calls.push('maximize');
+      },
+    };
+    const remove = installDragRegions(events, window);
+    const press = (target: unknown, button: number, detail: number) => {
+      const event = Object.assign(new Event('mousedown', { cancelable: true }), { button, detail });
+      Object.defineProperty(event, 'target', { value: target });
+      events.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    return { calls, press, remove };
+  }
+  const element = (marked: boolean) => ({ hasAttribute: (name: string) => marked && name === dragRegionAttribute });
+
+  it.each([
+    ['a single press on a marked element starts a move', element(true), 0, 1, ['drag'], true],
+    ['a double press toggles maximise', element(true), 0, 2, ['maximize'], true],
+    ['a press on an unmarked child does nothing', element(false), 0, 1, [], false],
+    ['the secondary button does nothing', element(true), 2, 1, [], false],
+    ['a target that is not an element does nothing', {}, 0, 1, [], false],
+  ])('%s', (_, target, button, detail, expected, prevented) => {
+    const { calls, press } = setUp();
+    expect(press(target, button, detail)).toBe(prevented);
+    expect(calls).toEqual(expected);
+  });
+
+  it('stops once removed', () => {
+    const { calls, press, remove } = setUp();
+    remove();
+    press(element(true), 0, 1);
+    expect(calls).toEqual([]);
+  });
+});
+
+describe('update', () => {
+  it('gives undefined when the host has no update', async () => {
+    fakeShell(async () => 'null');
+    await expect(check()).resolves.toBeUndefined();
+  });
+
+  it('passes the progress events of the offer\'s download to the callback, then stops listening', async () => {
+    const events: DownloadEvent[] = [
+      { event: 'Started', data: { contentLength: 100 } },
+      { event: 'Progress', data: { chunkLength: 60 } },
+      { event: 'Finished' },
+    ];
+    const shell = fakeShell(async (request) => {
+      if (request.name === 'check') return JSON.stringify({ version: '0.4.0', currentVersion: '0.3.0' });
+      const channel = request.args.channel as number;
+      for (const event of events) shell.listeners.get(channel)?.(JSON.stringify(event));
+      return 'null';
+    });
+    const update = await check();
+    expect(update?.version).toBe('0.4.0');
+    const received = vi.fn();
+    await update?.downloadAndInstall(received);
+    expect(received.mock.calls.map(([event]) => event)).toEqual(events);
+    expect(shell.requests.at(-1)).toMatchObject({ scope: 'update', name: 'download_and_install', args: { version: '0.4.0' } });
+    expect(shell.listeners.size).toBe(0);
+  });
+});
