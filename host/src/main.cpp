@@ -25,7 +25,7 @@ struct context_result {
 };
 
 // Configuration, embedded assets and access rules (those are compiled into the bridge).
-context_result build_context() {
+context_result build_context(bool demo) {
     using namespace rarezaru;
 #ifdef RAREZARU_AUTOMATION
     // Test builds only: lets the end-to-end tests reach this failure on purpose.
@@ -37,19 +37,29 @@ context_result build_context() {
     if (!static_data_origin) return {std::nullopt, "the static-data URL has no http or https origin"};
     const auto assets = embedded::ui_assets();
     if (!config::find_asset(assets, config::main_window.document)) return {std::nullopt, "the document is not embedded"};
-    return {shell::application_context{config::main_window, assets, config::content_security_policy(*static_data_origin)}, {}};
+    return {shell::application_context{config::main_window, assets, config::content_security_policy(*static_data_origin),
+                                       demo ? "demo" : ""},
+            {}};
+}
+
+// --demo opens the document with the page query "demo", which runs the built-in sample game.
+bool demo_requested(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--demo") == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace rarezaru;
     shell::app_builder app;
     app.register_service(shell::make_update_service());
     app.register_service(shell::make_process_service());
     app.set_command_handler(host::make_command_handler(host::real_command_bodies()));
 
-    const auto built = build_context();
+    const auto built = build_context(demo_requested(argc, argv));
     if (!built.context) {
         std::fprintf(stderr, "rarezaru: the application context failed to build: %s\n", built.error.c_str());
         return EXIT_FAILURE;

@@ -25,6 +25,7 @@ struct application_context {
     config::window_config window;
     config::asset_table assets;
     std::string content_security_policy;
+    std::string document_query;  // appended to the document's address after "?" when not empty
 };
 
 // One call of a host command that the access rules grant.

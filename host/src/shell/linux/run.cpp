@@ -245,7 +245,8 @@ run_outcome app_builder::run(const application_context& context) {
     g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), &window);
 #endif
 
-    const std::string document = std::string(gtk::app_origin) + std::string(context.window.document);
+    std::string document = std::string(gtk::app_origin) + std::string(context.window.document);
+    if (!context.document_query.empty()) document += "?" + context.document_query;
     webkit_web_view_load_uri(view.get(), document.c_str());
     if (context.window.visible) window.present();
     gtk_main();
