@@ -1,4 +1,5 @@
 // The GTK 3 + WebKitGTK 4.1 backend of the shell: app_builder::run.
+#include "config/settings.hpp"
 #include "shell/bridge.hpp"
 #include "shell/linux/asset_scheme.hpp"
 #include "shell/linux/gobject_ptr.hpp"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -180,9 +182,14 @@ bool launched_by_webdriver() { return g_getenv("WEBKIT_INSPECTOR_SERVER") != nul
 WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned micro = 0;
+    const std::string version(settings::version);
+    std::sscanf(version.c_str(), "%u.%u.%u", &major, &minor, &micro);
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, "rarezaru");
-    webkit_application_info_set_version(info, 0, 3, 0);
+    webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor), static_cast<guint64>(micro));
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), view);
