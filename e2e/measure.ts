@@ -13,7 +13,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { parseArgs } from 'node:util';
-import { appBinary, launchApp, miniBrowser, repoRoot } from './support/app';
+import { appBinary, launchApp, miniBrowser, privateEnvironment, repoRoot } from './support/app';
 import { startDisplay, type Display } from './support/display';
 import { delay, spawnGroup, waitFor } from './support/processes';
 import { processTree, startedAtMs, treePssKb } from './support/proctree';
@@ -59,15 +59,7 @@ interface TreeMemory {
 /** Starts `binary` directly, waits for its window and for its memory to settle, and measures it. */
 async function settledMemory(display: Display, binary: string, args: readonly string[]): Promise<TreeMemory> {
   const home = await mkdtemp(join(tmpdir(), 'rarezaru-measure-'));
-  const env: NodeJS.ProcessEnv = {
-    ...display.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, 'share'),
-    XDG_CACHE_HOME: join(home, 'cache'),
-    XDG_CONFIG_HOME: join(home, 'config'),
-    REVAVUZAD_EVIDIRAD: join(home, 'lockfile'),
-    NO_AT_BRIDGE: '1',
-  };
+  const env = privateEnvironment(display, home);
   const program = spawnGroup(binary, args, { env, cwd: home });
   try {
     const pid = program.child.pid ?? 0;

@@ -47,10 +47,12 @@ export interface RunningApp {
   stop: () => Promise<void>;
 }
 
-export async function launchApp(display: Display, options: LaunchOptions = {}): Promise<RunningApp> {
-  const binary = realpathSync(options.binary ?? appBinary());
-  const home = await mkdtemp(join(tmpdir(), 'rarezaru-e2e-home-'));
-  const env: NodeJS.ProcessEnv = {
+/**
+ * The environment of a program started on `display` with `home` as its whole world: web storage,
+ * caches and the lockfile all live there, and no machine-wide bus is reached.
+ */
+export function privateEnvironment(display: Display, home: string): NodeJS.ProcessEnv {
+  return {
     ...display.env,
     HOME: home,
     XDG_DATA_HOME: join(home, 'share'),
@@ -61,6 +63,12 @@ export async function launchApp(display: Display, options: LaunchOptions = {}): 
     // No accessibility bus or session bus of the machine's own.
     NO_AT_BRIDGE: '1',
   };
+}
+
+export async function launchApp(display: Display, options: LaunchOptions = {}): Promise<RunningApp> {
+  const binary = realpathSync(options.binary ?? appBinary());
+  const home = await mkdtemp(join(tmpdir(), 'rarezaru-e2e-home-'));
+  const env = privateEnvironment(display, home);
   for (const [name, value] of Object.entries(options.env ?? {})) {
     if (value === undefined) delete env[name];
     else env[name] = value;

@@ -3,34 +3,16 @@
 // many runs, for the build alone and for parsing the cached JSON text plus the build (what a
 // start on a known version does). Asserts nothing.
 //   node ui/bench/catalogue.bench.mjs [--runs N]
-import { build } from 'esbuild';
-import { readFileSync } from 'node:fs';
 import { performance } from 'node:perf_hooks';
-import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
-import { buildDefines } from '../build-defines.mjs';
+import { importTypeScript, snapshotData, snapshotVersion as version } from './bench-support.mjs';
 
 const { values } = parseArgs({ options: { runs: { type: 'string', default: '200' } } });
 const runs = Math.max(1, Number(values.runs) || 200);
-const at = (path) => fileURLToPath(new URL(path, import.meta.url));
 
-// The catalogue is TypeScript: bundle it in memory and import the result.
-const bundle = await build({
-  entryPoints: [at('../src/data/catalogue.ts')],
-  bundle: true,
-  write: false,
-  format: 'esm',
-  platform: 'neutral',
-  define: buildDefines({}),
-  logLevel: 'warning',
-});
-const { buildStaticData } = await import(
-  `data:text/javascript;base64,${Buffer.from(bundle.outputFiles[0].text).toString('base64')}`
-);
-
-const version = '14.10.1';
-const champs = JSON.parse(readFileSync(at(`../../tools/ddragon/${version}/champion.json`), 'utf8')).data;
-const items = JSON.parse(readFileSync(at(`../../tools/ddragon/${version}/item.json`), 'utf8')).data;
+const { buildStaticData } = await importTypeScript('../src/data/catalogue.ts');
+const champs = snapshotData('champion.json');
+const items = snapshotData('item.json');
 const cachedText = JSON.stringify({ champs, items });
 
 function median(task) {

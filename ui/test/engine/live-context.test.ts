@@ -17,6 +17,7 @@ import {
   enemy,
   itemsNamed,
   player,
+  quietContext,
   scores,
   snapshot,
 } from './snapshot-builders';
@@ -108,28 +109,7 @@ describe('buildGameContext: who is who', () => {
   });
 
   test('an empty snapshot gives empty lists, zero counts and no top gold', () => {
-    expect(buildGameContext(S, {})).toEqual({
-      me: undefined,
-      myChamp: undefined,
-      enemies: [],
-      allies: [],
-      enemyChamps: [],
-      myGold: 0,
-      fed: undefined,
-      killedMe: undefined,
-      killedMeBy: new Map(),
-      myItemGold: 0,
-      myTopGold: false,
-      armorStackers: [],
-      mrStackers: [],
-      enemyLifestealCount: 0,
-      allyGW: undefined,
-      killsAlly: 0,
-      killsEnemy: 0,
-      dragonsAlly: 0,
-      dragonsEnemy: 0,
-      gameTime: 0,
-    });
+    expect(buildGameContext(S, {})).toEqual(quietContext());
   });
 
   test('gold, game time and kill totals come from the snapshot', () => {
