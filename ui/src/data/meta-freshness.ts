@@ -5,15 +5,19 @@ const msPerDay = 86_400_000;
 /** Statistics older than this many days are marked stale (exactly this old is still fresh). */
 export const staleAfterDays = 14;
 
-/** A date-and-time written without an offset; the file's times are UTC, so read it as UTC. */
-const withoutOffset = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}(:\d{2}(\.\d+)?)?$/;
+/**
+ * A date-and-time written without an offset, its date and time joined by "T" (either case) or a space; the
+ * file's times are UTC, so read it as UTC.
+ */
+const withoutOffset = /^(\d{4}-\d{2}-\d{2})[Tt ](\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)$/;
 
 /**
  * Milliseconds since the epoch of a UTC date-and-time text, or undefined when it is not a date.
  * A text without a zone is taken as UTC rather than the machine's local time.
  */
 export function parseUtcTime(text: string): number | undefined {
-  const ms = Date.parse(withoutOffset.test(text) ? `${text}Z` : text);
+  const parts = withoutOffset.exec(text);
+  const ms = Date.parse(parts === null ? text : `${parts[1]}T${parts[2]}Z`);
   return Number.isNaN(ms) ? undefined : ms;
 }
 

@@ -115,6 +115,17 @@ describe('staleness', () => {
       store.load({ schema: 1, champions: {}, generatedAt: '2024-05-16T12:00:00' });
       expect(store.info.stale).toBe(false);
     });
+
+    // ISO 8601 lets the date and time be joined by a space, as many producers write them.
+    test.each([
+      ['2024-05-16 12:00:00', Date.UTC(2024, 4, 16, 12, 0, 0)],
+      ['2024-05-16 12:00:00.250', Date.UTC(2024, 4, 16, 12, 0, 0, 250)],
+      ['2024-05-16t12:00', Date.UTC(2024, 4, 16, 12, 0, 0)],
+      ['2024-05-16 12:00:00+02:00', Date.UTC(2024, 4, 16, 10, 0, 0)],
+    ])('%j is read as that time in UTC', (text, expected) => {
+      process.env['TZ'] = 'Pacific/Kiritimati';
+      expect(parseUtcTime(text)).toBe(expected);
+    });
   });
 });
 
