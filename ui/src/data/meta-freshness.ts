@@ -6,8 +6,8 @@ const msPerDay = 86_400_000;
 export const staleAfterDays = 14;
 
 /**
- * A date-and-time written without an offset, its date and time joined by "T" (either case) or a space; the
- * file's times are UTC, so read it as UTC.
+ * A date-and-time written without an offset, its date and time joined by "T" (either case) or a
+ * space; the file's times are UTC, so read it as UTC.
  */
 const withoutOffset = /^(\d{4}-\d{2}-\d{2})[Tt ](\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)$/;
 
