@@ -181,7 +181,7 @@ function threatOf(c: ThreatCandidate, fedness: number): Threat {
     champ: c.champ,
     name: c.champ.name,
     profile,
-    score: relevance * Math.max(1, fedness / fedGoldLead) * profileWeights[profile],
+    score: withoutFloatNoise(relevance * Math.max(1, fedness / fedGoldLead) * profileWeights[profile]),
     fedness,
     relevance,
     personLevel: fed || c.killedMe >= 2,
@@ -191,6 +191,12 @@ function threatOf(c: ThreatCandidate, fedness: number): Threat {
     killedMe: c.killedMe,
     reasons,
   };
+}
+
+// Scores equal on paper can differ in their last bits (3 x 1.2 lands below 1 x 3.6); kept to 12
+// significant digits they compare equal, so the kills tie-break decides between them.
+function withoutFloatNoise(value: number): number {
+  return Number(value.toPrecision(12));
 }
 
 // Halves round upward, so 1550 reads "1600" and 1549 "1500".

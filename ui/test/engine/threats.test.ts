@@ -169,6 +169,23 @@ describe('rankThreats', () => {
     expect(ranked.map((t) => t.name)).toEqual(['Caitlyn', 'Jinx', 'Ezreal']);
   });
 
+  test('scores equal on paper tie even when the arithmetic gets there by different roads', () => {
+    // Leona: relevance 1, fedness 5400, weight 1.0 -> 3.6. Jinx: relevance 3, factor 1,
+    // weight 1.2 -> 3.6. In floating point the second product lands a hair below 3.6.
+    const ranked = rankThreats([
+      candidate('Soraka'),
+      candidate('Leona', { itemGold: 5400 }),
+      candidate('Ornn'),
+      candidate('Jinx', { killedMe: 2, kills: 5 }),
+      candidate('Brand'),
+    ]);
+    expect(ranked.slice(0, 2).map((t) => [t.name, t.fedness, t.kills])).toEqual([
+      ['Jinx', 1500, 5],
+      ['Leona', 5400, 0],
+    ]);
+    expect(ranked[0]?.score).toBe(ranked[1]?.score);
+  });
+
   test('before the game the profile weights alone decide, equal weights keeping the panel order', () => {
     const ranked = rankThreats(['Ornn', 'Jinx', 'Zed', 'Leona', 'Brand', 'Evelynn'].map((n) => candidate(n)));
     expect(ranked.map((t) => t.name)).toEqual(['Zed', 'Evelynn', 'Jinx', 'Brand', 'Leona', 'Ornn']);
