@@ -107,7 +107,9 @@ function expectThreatInvariants(threats: readonly Threat[], pinnedId: string | u
   const ranked = threats.slice(pinned);
   for (const t of ranked) expect(t.manual).toBe(false);
   for (let i = 1; i < ranked.length; i += 1) {
-    expect((ranked[i - 1] as Threat).score).toBeGreaterThanOrEqual((ranked[i] as Threat).score);
+    const [above, below] = [ranked[i - 1] as Threat, ranked[i] as Threat];
+    expect(above.score).toBeGreaterThanOrEqual(below.score);
+    if (above.score === below.score) expect(above.kills).toBeGreaterThanOrEqual(below.kills);
   }
   for (const t of threats) expect(t.relevance).toBeOneOf([1, 2, 3]);
 }
