@@ -59,7 +59,7 @@ export function buildRecommendations(
   };
 
   // Boots
-  if (enemy.magic >= 0.45 || enemy.hardCC.length >= 3) {
+  if (atLeast(enemy.magic, 0.45) || enemy.hardCC.length >= 3) {
     add({
       id: 'boots',
       severity: 2,
@@ -70,7 +70,7 @@ export function buildRecommendations(
         `(${enemy.hardCC.slice(0, 3).join(', ')}) - MR plus tenacity beats raw stats here.`,
       bucket: 'ap',
     });
-  } else if (enemy.phys >= 0.55) {
+  } else if (atLeast(enemy.phys, 0.55)) {
     add({
       id: 'boots',
       severity: 1,
@@ -236,7 +236,7 @@ function resistPlanRecommendation(
   magic: string,
   phys: string,
 ): Recommendation {
-  if (enemy.magic >= 0.5) {
+  if (atLeast(enemy.magic, 0.5)) {
     const sustained = enemy.hardCC.length <= 2;
     return {
       id: 'resists',
@@ -249,7 +249,7 @@ function resistPlanRecommendation(
     };
   }
   const armorItems = listOf(kit.vsAA);
-  if (enemy.phys >= 0.55 && armorItems.length > 0) {
+  if (atLeast(enemy.phys, 0.55) && armorItems.length > 0) {
     return {
       id: 'resists',
       severity: 2,
@@ -285,5 +285,18 @@ export function percentText(share: number): string {
  * as an exact half (0.285 × 100 = 28.499999999999996) rounds as the half it stands for.
  */
 export function roundHalfUp(value: number): number {
-  return Math.floor(Number(value.toPrecision(12)) + 0.5);
+  return Math.floor(withoutFloatNoise(value) + 0.5);
+}
+
+/**
+ * Whether a damage share reaches a threshold. The census divides sums of splits, so a team whose
+ * shares are exactly 0.45 magic and 0.55 physical comes out as 0.44999999999999996; without the
+ * noise the rule agrees with the "45%" its text shows.
+ */
+function atLeast(share: number, threshold: number): boolean {
+  return withoutFloatNoise(share) >= threshold;
+}
+
+function withoutFloatNoise(value: number): number {
+  return Number(value.toPrecision(12));
 }

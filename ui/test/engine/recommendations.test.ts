@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import { findChampion, type Champion } from '../../src/data/catalogue';
-import type { CompositionProfile } from '../../src/data/census';
+import { profileComposition, type CompositionProfile } from '../../src/data/census';
 import { buildGameContext, type GameContext } from '../../src/engine/live-context';
 import {
   buildRecommendations,
@@ -85,6 +85,29 @@ describe('boots', () => {
   ])('%s', (_, me, fields, expected) => {
     const recs = recommend(me, composition(fields));
     expect(recs.filter((r) => r.id === 'boots')).toEqual([{ id: 'boots', title: 'Boots', ...expected }]);
+  });
+});
+
+// Shares a real census computes with float noise: Alistar 0.3/0.7 beside Wukong 0.8/0.2 is 0.45
+// magic and 0.55 physical, yet the division yields 0.44999999999999996.
+describe('thresholds met exactly by a real census', () => {
+  const census = (...names: string[]): CompositionProfile => profileComposition(names.map(champion));
+
+  test.each<[string, string, string[], RecommendationId, Partial<Recommendation>]>([
+    ['magic share 0.45 takes the magic-resist boots', 'Jinx', ['Alistar', 'Wukong'], 'boots', {
+      severity: 2, items: ["Mercury's Treads"],
+      reason: '45% of their damage is magic and they run 1 hard-CC champs (Alistar) - MR plus tenacity beats raw stats here.',
+    }],
+    ['physical share 0.55 takes the armor boots', 'Jinx', ["Cho'Gath", 'Kindred'], 'boots', {
+      severity: 1, items: ['Plated Steelcaps'],
+      reason: '55% of their damage is physical - armor boots blunt their autoattackers.',
+    }],
+    ['magic share 0.5 takes the MR plan', 'Malphite', ['Jarvan IV', 'Nilah', 'Leona', 'Gragas', 'Skarner'], 'resists', {
+      severity: 2, title: 'MR plan', items: ['Kaenic Rookern'],
+      reason: '50% magic damage - a magic shield item blunts their burst.',
+    }],
+  ])('%s', (_, me, enemies, id, expected) => {
+    expect(rule(recommend(me, census(...enemies)), id)).toMatchObject(expected);
   });
 });
 
