@@ -19,7 +19,7 @@ GdkRectangle work_area() {
 }  // namespace
 
 main_window::main_window(const config::window_config& config, WebKitWebView* view)
-    : window_{GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))} {
+    : window_{GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))}, border_{GTK_WIDGET(view)} {
     const std::string title(config.title);
     gtk_window_set_title(window_, title.c_str());
     gtk_window_set_decorated(window_, config.decorated ? TRUE : FALSE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/window_config.hpp"
+#include "shell/linux/border_resize.hpp"
 #include "shell/runtime.hpp"
 
 #include <gtk/gtk.h>
@@ -45,6 +46,9 @@ private:
     };
 
     GtkWindow* window_;
+    // Made before the press handler below is connected, so that a press on the border never
+    // counts as the press a move may start from.
+    border_resize border_;
     press last_press_;
 };
 
