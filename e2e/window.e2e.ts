@@ -2,7 +2,7 @@
 // no system frame, and the window operations of the shell's window module.
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import { launchApp, repoRoot, type RunningApp } from './support/app';
 import { windowOperation } from './support/bridge';
 import { screenSize, startDisplay, type Display } from './support/display';
@@ -156,6 +156,85 @@ describe('the page\'s title bar', () => {
       const now = await x11.geometry(window);
       return now.width === restored.width ? now : undefined;
     })).toEqual(restored);
+  });
+});
+
+describe('the window\'s outer edge', () => {
+  const home = { x: 100, y: 100, ...initialSize };
+
+  // Puts the window at a known place, away from the screen's edges, and counts the presses the page sees.
+  beforeEach(async () => {
+    await x11.xdotool('windowsize', window, String(home.width), String(home.height), 'windowmove', window, String(home.x), String(home.y));
+    await waitFor('the window to be in place', async () =>
+      JSON.stringify(await x11.geometry(window)) === JSON.stringify(home) ? true : undefined);
+    await app.session.execute(
+      `window.e2ePresses = 0;
+       window.e2ePressed = new Promise((resolve) => document.addEventListener('mousedown', () => {
+         window.e2ePresses += 1;
+         resolve();
+       }, { capture: true }));`,
+    );
+  });
+
+  /**
+   * Presses the main button at `start` and drags the pointer by `offset` until the window has the
+   * geometry `expected` gives for the pointer's place, then releases it; returns that geometry.
+   */
+  async function dragBorder(start: { x: number; y: number }, offset: { x: number; y: number }, expected: (pointer: { x: number; y: number }) => Geometry): Promise<Geometry> {
+    await x11.xdotool('mousemove', String(start.x), String(start.y), 'mousedown', '1');
+    try {
+      // The window manager takes the pointer once the host has asked it to; a move before that
+      // goes unseen, so keep nudging the pointer about the target until the window follows.
+      let step = 0;
+      return await waitFor('the window to follow the pointer', async () => {
+        step += 1;
+        const pointer = { x: start.x + offset.x + (step % 2), y: start.y + offset.y };
+        await x11.xdotool('mousemove', String(pointer.x), String(pointer.y));
+        const now = await x11.geometry(window);
+        const wanted = expected(pointer);
+        if (now.x !== wanted.x || now.y !== wanted.y || now.width !== wanted.width || now.height !== wanted.height) {
+          throw new Error(`the window is at ${JSON.stringify(now)}`);
+        }
+        return now;
+      });
+    } finally {
+      await x11.xdotool('mouseup', '1');
+    }
+  }
+
+  test('dragging the bottom-right corner resizes the window, and the page never sees the press', async () => {
+    const corner = { x: home.x + home.width - 2, y: home.y + home.height - 2 };
+    const resized = await dragBorder(corner, { x: 150, y: 100 }, (pointer) => ({
+      ...home,
+      width: home.width + pointer.x - corner.x,
+      height: home.height + pointer.y - corner.y,
+    }));
+    expect(resized).toMatchObject({ x: home.x, y: home.y, height: home.height + 100 });
+    expect([home.width + 150, home.width + 151]).toContain(resized.width);
+    expect(await app.session.execute('return window.e2ePresses;')).toBe(0);
+  });
+
+  test('dragging the top-left corner inward stops at 900 × 620, with the opposite corner in place', async () => {
+    const stopped = { x: home.x + home.width - minimumSize.width, y: home.y + home.height - minimumSize.height, ...minimumSize };
+    expect(await dragBorder({ x: home.x + 1, y: home.y + 1 }, { x: 500, y: 400 }, () => stopped)).toEqual(stopped);
+    expect(await app.session.execute('return window.e2ePresses;')).toBe(0);
+  });
+
+  test('while the window is maximised, a press there is the page\'s and resizes nothing', async () => {
+    expect(await windowOperation(app.session, 'toggleMaximize')).toEqual({ resolved: null });
+    await x11.waitForState(window, 'the window to be maximised', (state) => state.includes('MAXIMIZED_VERT'));
+    const maximised = await waitFor('the maximised size', async () => {
+      const now = await x11.geometry(window);
+      return now.width === screenSize.width ? now : undefined;
+    });
+    try {
+      await x11.xdotool('mousemove', String(screenSize.width - 2), String(screenSize.height - 2), 'mousedown', '1', 'mousemove', String(screenSize.width - 150), String(screenSize.height - 100), 'mouseup', '1');
+      await app.session.execute('await window.e2ePressed;');
+      expect(await x11.geometry(window)).toEqual(maximised);
+    } finally {
+      await windowOperation(app.session, 'toggleMaximize');
+      await x11.waitForState(window, 'the window to be restored', (state) => !state.some((atom) => atom.startsWith('MAXIMIZED')));
+    }
   });
 });
 
