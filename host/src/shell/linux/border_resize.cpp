@@ -106,7 +106,7 @@ gboolean border_resize::on_motion(GtkWidget*, GdkEventMotion* event, gpointer se
     // slider), border or not.
     const resize_edge edge = (event->state & any_button) != 0 ? resize_edge::none : me.edge_under(event->window, event->x, event->y);
     me.show_cursor(edge);
-    // The page would set its own cursor in answer to the motion.
+    // Kept from the page on the border, which would answer it by setting its own cursor over ours.
     return edge == resize_edge::none ? FALSE : TRUE;
 }
 

@@ -11,11 +11,12 @@ namespace rarezaru::shell::gtk {
 
 // Lets the user resize a window that has no frame by dragging the outer few pixels of the widget
 // that fills it, as with a system frame: the pointer shows a resize cursor there, and a press of
-// the main button hands the resize to the window manager. The page never sees that pointer.
+// the main button hands the resize to the window manager. The page sees no pointer event there.
 // Nothing happens while the window is maximised or fullscreen, or when it is not resizable.
 class border_resize {
 public:
-    // Connect before any other press handler of `content`: a press on the border stops there.
+    // Make it before any other press handler of `content` is connected: a press on the border
+    // goes no further. `content` must fill the window.
     explicit border_resize(GtkWidget* content);
     border_resize(const border_resize&) = delete;
     border_resize& operator=(const border_resize&) = delete;
