@@ -10,14 +10,15 @@ namespace rarezaru::commands {
 
 // The outcome of one command call: a parsed JSON value of any kind, or one failure text.
 // The bridge resolves the page's call with the value or rejects it with the text.
+// Object members keep the order they came in: the page looks some keys up by their order in the file.
 class command_result {
 public:
-    static command_result success(nlohmann::json value) { return command_result{std::move(value)}; }
+    static command_result success(nlohmann::ordered_json value) { return command_result{std::move(value)}; }
     static command_result failure(std::string text) { return command_result{failure_text{std::move(text)}}; }
 
-    [[nodiscard]] bool ok() const { return std::holds_alternative<nlohmann::json>(outcome_); }
+    [[nodiscard]] bool ok() const { return std::holds_alternative<nlohmann::ordered_json>(outcome_); }
     // Only valid when ok().
-    [[nodiscard]] const nlohmann::json& value() const { return std::get<nlohmann::json>(outcome_); }
+    [[nodiscard]] const nlohmann::ordered_json& value() const { return std::get<nlohmann::ordered_json>(outcome_); }
     // Only valid when !ok().
     [[nodiscard]] const std::string& error() const { return std::get<failure_text>(outcome_).text; }
 
@@ -25,10 +26,10 @@ private:
     struct failure_text {
         std::string text;
     };
-    explicit command_result(nlohmann::json value) : outcome_{std::move(value)} {}
+    explicit command_result(nlohmann::ordered_json value) : outcome_{std::move(value)} {}
     explicit command_result(failure_text text) : outcome_{std::move(text)} {}
 
-    std::variant<nlohmann::json, failure_text> outcome_;
+    std::variant<nlohmann::ordered_json, failure_text> outcome_;
 };
 
 }  // namespace rarezaru::commands

@@ -5,7 +5,7 @@
 namespace rarezaru::shell {
 
 std::optional<bridge_request> parse_bridge_request(std::string_view text) {
-    const auto message = nlohmann::json::parse(text, nullptr, false);
+    auto message = nlohmann::json::parse(text, nullptr, false);
     if (!message.is_object()) return std::nullopt;
     const auto scope_member = message.find("scope");
     const auto name_member = message.find("name");
@@ -17,7 +17,8 @@ std::optional<bridge_request> parse_bridge_request(std::string_view text) {
     nlohmann::json args = nlohmann::json::object();
     if (const auto args_member = message.find("args"); args_member != message.end()) {
         if (!args_member->is_object()) return std::nullopt;
-        args = *args_member;
+        // Moved, never copied: a copy walks the whole value recursively, and the page may send any depth.
+        args = std::move(*args_member);
     }
     return bridge_request{*scope, name_member->get<std::string>(), std::move(args)};
 }

@@ -24,7 +24,7 @@ private:
 
 reply::reply(std::unique_ptr<reply_channel> channel) : state_{std::make_shared<state>(std::move(channel))} {}
 
-void reply::resolve(const nlohmann::json& value) const {
+void reply::resolve(const nlohmann::ordered_json& value) const {
     // Replacing invalid UTF-8 keeps a bad byte in a game's answer from turning a value into an exception.
     state_->answer(true, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

@@ -23,7 +23,8 @@ class reply {
 public:
     explicit reply(std::unique_ptr<reply_channel> channel);
 
-    void resolve(const nlohmann::json& value) const;
+    // Object members go to the page in the value's own order.
+    void resolve(const nlohmann::ordered_json& value) const;
     void reject(std::string_view text) const;
     [[nodiscard]] bool answered() const;
 

@@ -115,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
             response_case{"empty_body", 200, "", std::nullopt, not_json, true},
             response_case{"not_json", 200, "<html>busy</html>", std::nullopt, not_json, true},
             response_case{"trailing_text", 200, R"({"a": 1} {"b": 2})", std::nullopt, not_json, true},
+            response_case{"number_too_large", 200, R"({"gold": 1e400})", std::nullopt, not_json, true},
             response_case{"not_found", 404, R"({"message": "no session"})", std::nullopt, "{service} 404 Not Found"},
             response_case{"unknown_status", 599, "{}", std::nullopt, "{service} 599 <unknown status code>"},
             response_case{"redirect_not_followed", 302, "{}", std::nullopt, "{service} 302 Found"})),

@@ -74,6 +74,9 @@ TEST_P(ReadMeta, ReturnsTheFirstFileThatIsOneJsonValue) {
 
 const std::string later_file = R"({"schema": 2})";
 
+// `levels` arrays, each inside the one before.
+std::string nested_arrays(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadMeta,
     ::testing::Values(
@@ -87,12 +90,35 @@ INSTANTIATE_TEST_SUITE_P(
         read_case{"byte_order_mark_skipped", {"\xEF\xBB\xBF{\"schema\": 1}", later_file, std::nullopt, std::nullopt},
                   json{{"schema", 2}}},
         read_case{"empty_file_skipped", {"", later_file, std::nullopt, std::nullopt}, json{{"schema", 2}}},
+        // The parser refuses a number beyond the range of a double with an error of its own kind.
+        read_case{"number_too_large_skipped", {R"({"schema": 1e400})", later_file, std::nullopt, std::nullopt},
+                  json{{"schema", 2}}},
+        // A value nested this deep would overflow the stack when it is written out for the page.
+        read_case{"nested_too_deep_skipped", {nested_arrays(100000), later_file, std::nullopt, std::nullopt},
+                  json{{"schema", 2}}},
+        read_case{"nested_to_the_limit_kept", {nested_arrays(512), later_file, std::nullopt, std::nullopt},
+                  json::parse(nested_arrays(512))},
+        read_case{"nested_past_the_limit_skipped", {nested_arrays(513), later_file, std::nullopt, std::nullopt},
+                  json{{"schema", 2}}},
         read_case{"not_utf8_skipped", {"\"caf\xE9\"", later_file, std::nullopt, std::nullopt}, json{{"schema", 2}}},
         read_case{"only_beside_executable", {std::nullopt, std::nullopt, std::nullopt, R"({"schema": 4})"},
                   json{{"schema", 4}}},
         read_case{"nothing_parses", {"{", "", "\xEF\xBB\xBF" "1", "1 2"}, std::nullopt},
         read_case{"no_file_anywhere", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The page finds a champion's entry by the first key in the file's order that matches it, so the
+// members must reach it in that order, not sorted.
+TEST(ReadMetaMembers, KeepInTheFilesOrder) {
+    const testing::temp_folder root;
+    const std::string text = R"({"version":"14.10","agg":{"Ksante":{"games":9},"KSante":{"games":3},"Ahri":{}}})";
+    const std::vector<path> search_list{root.write("data/meta.json", text)};
+
+    const command_result result = read_meta(search_list);
+
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value().dump(), text);
+}
 
 // The program's own read_meta looks in the XDG data folder first.
 TEST(ReadMetaDefaults, ReadsTheFileUnderTheUsersDataFolder) {

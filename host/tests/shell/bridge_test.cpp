@@ -1,4 +1,5 @@
 #include "shell/bridge.hpp"
+#include "shell/arguments.hpp"
 
 #include "test_doubles.hpp"
 
@@ -81,6 +82,25 @@ TEST_F(bridge_fixture, passes_granted_commands_to_the_handler_with_their_argumen
     EXPECT_EQ(handler_calls[0].first, "lcu_get");
     EXPECT_EQ(handler_calls[0].second, (nlohmann::json{{"path", "/lol-gameflow/v1/gameflow-phase"}}));
     EXPECT_EQ(handler_calls[1].second, nlohmann::json::object());
+}
+
+TEST(bridge, takes_arguments_nested_deeply_without_overflowing_the_stack) {
+    // Only the string "path" is read; the rest of what the page sent is never walked.
+    rarezaru::test::manual_runtime host;
+    recording_window window;
+    const std::vector<std::unique_ptr<rarezaru::shell::service>> services;
+    bridge calls{[](const command_call& call, rarezaru::shell::runtime&) {
+                     const std::string* path = rarezaru::shell::string_argument(call.args, "path");
+                     call.answer.resolve(path ? *path : "no path");
+                     return true;
+                 },
+                 services, host, window};
+    const std::size_t levels = 100000;
+    const std::string text = R"({"scope":"command","name":"lcu_get","args":{"path":"/x","extra":)" +
+                             std::string(levels, '[') + std::string(levels, ']') + "}}";
+    recorded_reply reply;
+    calls.handle(text, reply.answer);
+    EXPECT_EQ(reply.answers(), (answers{{true, "\"/x\""}}));
 }
 
 TEST_F(bridge_fixture, answers_a_declined_command_as_one_that_does_not_exist) {

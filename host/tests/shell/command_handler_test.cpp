@@ -88,6 +88,13 @@ TEST_F(command_handler_fixture, answers_read_meta_before_returning) {
     EXPECT_EQ(again.answers(), (answers{{false, "no-meta"}}));
 }
 
+TEST_F(command_handler_fixture, passes_object_members_on_in_the_order_they_came) {
+    const std::string text = R"({"version":1,"agg":{"Ksante":{},"KSante":{},"Ahri":{}}})";
+    bodies.meta = command_result::success(nlohmann::ordered_json::parse(text));
+    auto [taken, reply] = call("read_meta", nlohmann::json::object());
+    EXPECT_EQ(reply.answers(), (answers{{true, text}}));
+}
+
 TEST_F(command_handler_fixture, declines_any_other_name_and_leaves_the_call_alone) {
     for (const char* name : {"LCU_GET", "lcu_get ", "read_meta2", "minimize"}) {
         auto [taken, reply] = call(name, {{"path", "/x"}});

@@ -25,6 +25,12 @@ TEST(reply, carries_any_json_value_exactly_as_text) {
     }
 }
 
+TEST(reply, keeps_object_members_in_their_order) {
+    recorded_reply call;
+    call.answer.resolve(nlohmann::ordered_json::parse(R"({"b":1,"a":{"z":0,"y":1}})"));
+    EXPECT_EQ(call.answers(), (answers{{true, R"({"b":1,"a":{"z":0,"y":1}})"}}));
+}
+
 TEST(reply, with_invalid_utf8_in_a_value_still_resolves) {
     recorded_reply call;
     call.answer.resolve(nlohmann::json{{"name", std::string("bad \xff byte")}});
