@@ -258,8 +258,10 @@ run_outcome app_builder::run(const application_context& context) {
     if (context.window.visible) window.present();
     gtk_main();
 
-    host.stop();
+    // The window goes first: stopping waits for calls still in flight (up to their time limits),
+    // and a closed or restarting program should not stay on screen meanwhile.
     window.destroy();
+    host.stop();
     if (host.failure()) return {EXIT_FAILURE, host.failure()};
     if (host.restart_requested()) {
         if (auto error = start_again(current)) return {EXIT_FAILURE, std::move(error)};

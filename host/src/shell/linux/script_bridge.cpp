@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <memory>
 #include <utility>
 
@@ -75,9 +76,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         answer.reject(invalid_call_text());
         return TRUE;
     }
-    gchar* text = jsc_value_to_string(message);
-    target.handle(text, answer);
-    g_free(text);
+    g_autofree gchar* text = jsc_value_to_string(message);
+    try {
+        target.handle(text, answer);
+    } catch (const std::exception&) {
+        // An exception must not cross WebKit's C callback. The call's reply, if still unanswered,
+        // rejects when it is dropped, so the page sees a failure and the host keeps running.
+    }
     return TRUE;
 }
 
