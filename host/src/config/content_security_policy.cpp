@@ -50,7 +50,7 @@ std::optional<std::string> web_origin(std::string_view url) {
     if (!is_valid_host(host)) return std::nullopt;
 
     std::string origin = scheme + "://" + lower(host);
-    if (!port.empty()) origin += ":" + std::string(port);
+    if (!port.empty()) origin.append(":").append(port);
     return origin;
 }
 
