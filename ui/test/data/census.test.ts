@@ -1,16 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { findChampion } from '../../src/data/catalogue';
 import type { Champion } from '../../src/data/catalogue';
 import { profileComposition, type CompositionProfile } from '../../src/data/census';
-import { realStaticData } from '../fixtures/static-data';
+import { realStaticData, realChampion as champ } from '../fixtures/static-data';
 
 const data = realStaticData();
 
-function champ(name: string): Champion {
-  const found = findChampion(data, name);
-  if (found === undefined) throw new Error(`no champion ${name} in the test catalogue`);
-  return found;
-}
 
 const team = (...names: string[]): Champion[] => names.map(champ);
 

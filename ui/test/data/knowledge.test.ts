@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { findChampion, findItem, isCompletedItem } from '../../src/data/catalogue';
+import { findItem, isCompletedItem } from '../../src/data/catalogue';
 import type { Champion } from '../../src/data/catalogue';
 import {
   antiHealItems,
@@ -23,15 +23,10 @@ import {
   type CounterKit,
   type DamageSplit,
 } from '../../src/data/knowledge';
-import { realStaticData } from '../fixtures/static-data';
+import { realStaticData, realChampion as champ } from '../fixtures/static-data';
 
 const data = realStaticData();
 
-function champ(name: string): Champion {
-  const found = findChampion(data, name);
-  if (found === undefined) throw new Error(`no champion ${name} in the test catalogue`);
-  return found;
-}
 
 // A real champion with some fields replaced, for cases the real catalogue does not hold.
 function variant(name: string, changes: Partial<Champion>): Champion {

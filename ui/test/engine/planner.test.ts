@@ -1,24 +1,13 @@
 import { describe, expect, test } from 'vitest';
-import { findChampion, findItem, type Champion, type Item } from '../../src/data/catalogue';
 import { MetaStore } from '../../src/data/meta-store';
 import { dedupeById, planBuild, type BuildPlan, type PlanInput, type PlanSlot } from '../../src/engine/planner';
 import type { Recommendation } from '../../src/engine/recommendations';
-import { realStaticData } from '../fixtures/static-data';
+import { realStaticData, realChampion as champ, realItem as item } from '../fixtures/static-data';
 import { deepFrozen, itemsNamed } from './snapshot-builders';
 
 const S = realStaticData();
 
-function champ(name: string): Champion {
-  const found = findChampion(S, name);
-  if (!found) throw new Error(`test catalogue has no champion named ${name}`);
-  return found;
-}
 
-function item(name: string): Item {
-  const found = findItem(S, name);
-  if (!found) throw new Error(`test catalogue has no item named ${name}`);
-  return found;
-}
 
 const lux = champ('Lux');
 

@@ -1,5 +1,4 @@
 import { describe, expect, test } from 'vitest';
-import { findChampion, type Champion } from '../../src/data/catalogue';
 import { profileComposition, type CompositionProfile } from '../../src/data/census';
 import { buildGameContext, type GameContext } from '../../src/engine/live-context';
 import {
@@ -8,7 +7,7 @@ import {
   type Recommendation,
   type RecommendationId,
 } from '../../src/engine/recommendations';
-import { realStaticData } from '../fixtures/static-data';
+import { realStaticData, realChampion as champion } from '../fixtures/static-data';
 import {
   composition,
   deepFrozen,
@@ -22,11 +21,6 @@ import {
 
 const S = realStaticData();
 
-function champion(name: string): Champion {
-  const champ = findChampion(S, name);
-  if (!champ) throw new Error(`test catalogue has no champion ${name}`);
-  return champ;
-}
 
 function recommend(
   me: string,

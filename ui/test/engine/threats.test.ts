@@ -1,5 +1,4 @@
 import { describe, expect, test } from 'vitest';
-import { findChampion, type Champion } from '../../src/data/catalogue';
 import type { ChampionClass, ThreatProfile } from '../../src/data/knowledge';
 import {
   deathBucketOf,
@@ -13,16 +12,10 @@ import {
   type ThreatCandidate,
   type TimingInput,
 } from '../../src/engine/threats';
-import { realStaticData } from '../fixtures/static-data';
+import { realChampion as champ } from '../fixtures/static-data';
 import { deepFrozen } from './snapshot-builders';
 
-const S = realStaticData();
 
-function champ(name: string): Champion {
-  const found = findChampion(S, name);
-  if (!found) throw new Error(`test catalogue has no champion named ${name}`);
-  return found;
-}
 
 /** An enemy known before the game: no scores, no gold, nothing personal. */
 function candidate(name: string, fields: Partial<ThreatCandidate> = {}): ThreatCandidate {
