@@ -24,7 +24,7 @@ interface Reply {
 interface GetOptions {
   ca: string;
   auth?: { user: string; password: string };
-  timeoutMs?: number;
+  signal?: AbortSignal;
 }
 
 /** One HTTPS GET to 127.0.0.1 that trusts only `ca`, as the app does (no host name check). */
@@ -35,7 +35,16 @@ function get(port: number, path: string, options: GetOptions): Promise<Reply> {
       headers['Authorization'] = `Basic ${Buffer.from(`${options.auth.user}:${options.auth.password}`).toString('base64')}`;
     }
     const call = request(
-      { host: '127.0.0.1', port, path, ca: options.ca, headers, agent: false, checkServerIdentity: () => undefined },
+      {
+        host: '127.0.0.1',
+        port,
+        path,
+        ca: options.ca,
+        headers,
+        agent: false,
+        checkServerIdentity: () => undefined,
+        ...(options.signal ? { signal: options.signal } : {}),
+      },
       (response) => {
         const certificate = (response.socket as TLSSocket).getPeerCertificate().raw;
         let text = '';
@@ -45,7 +54,6 @@ function get(port: number, path: string, options: GetOptions): Promise<Reply> {
       },
     );
     call.on('error', reject);
-    if (options.timeoutMs !== undefined) call.setTimeout(options.timeoutMs, () => call.destroy(new Error('timed out')));
     call.end();
   });
 }
@@ -66,6 +74,29 @@ interface Lockfile {
   port: number;
   password: string;
   protocol: string;
+}
+
+/**
+ * Whether a live request stays unanswered: it waits until the simulator has taken the request
+ * and holds it, then gives up on it; any answer before that fails the check.
+ */
+async function liveRequestHangs(sim: Simulator): Promise<boolean> {
+  const held = (): number => sim.requests().filter((entry) => entry.api === 'live' && entry.outcome === 'hung').length;
+  const before = held();
+  const abort = new AbortController();
+  const outcome = get(sim.livePort, '/liveclientdata/allgamedata', { ca: sim.rootCertPem, signal: abort.signal }).then(
+    () => 'answered',
+    (error: NodeJS.ErrnoException) => error.code ?? error.message,
+  );
+  const taken = await Promise.race([
+    outcome,
+    (async () => {
+      while (held() === before) await new Promise((resolve) => setTimeout(resolve, 10));
+      return 'held';
+    })(),
+  ]);
+  abort.abort();
+  return taken === 'held' && (await outcome) === 'ABORT_ERR';
 }
 
 function readLockfile(path: string): Lockfile {
@@ -246,8 +277,7 @@ describe('the simulated game, stepped by hand', () => {
 
     // A step where the live API takes the request and never answers.
     await sim.advance();
-    expect(await failureOf(get(sim.livePort, '/liveclientdata/allgamedata', { ca: sim.rootCertPem, timeoutMs: 300 }))).toBe('timed out');
-    expect(sim.requests().at(-1)).toEqual({ api: 'live', path: '/liveclientdata/allgamedata', outcome: 'hung' });
+    expect(await liveRequestHangs(sim)).toBe(true);
 
     // The client restarts: a new port and password in a rewritten lockfile; the old ones are dead.
     const before = readLockfile(lockfilePath);
@@ -298,7 +328,7 @@ describe('the simulated game, stepped by hand', () => {
     expect((await live()).status).toBe(200);
 
     await sim.setFaults({ liveHangs: true });
-    expect(await failureOf(get(sim.livePort, '/liveclientdata/allgamedata', { ca: sim.rootCertPem, timeoutMs: 300 }))).toBe('timed out');
+    expect(await liveRequestHangs(sim)).toBe(true);
     await sim.setFaults({ liveHangs: false });
     expect((await live()).status).toBe(200);
   });
