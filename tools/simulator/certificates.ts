@@ -4,7 +4,7 @@
 // accept as its one trust anchor. The server's certificate is an ordinary modern one issued by it.
 import { execFile } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { mkdir, readFile, writeFile } from 'node:fs/promises';
+import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 
@@ -56,6 +56,8 @@ export async function testRoot(dir: string, commonName: string, name = 'root'): 
   }
   const request = `${name}.csr`;
   await openssl(['genpkey', '-algorithm', 'RSA', '-pkeyopt', 'rsa_keygen_bits:2048', '-out', keyPath], dir);
+  // Whoever can read this key can make certificates that a build trusting this root accepts.
+  await chmod(keyPath, 0o600);
   await openssl(['req', '-new', '-key', keyPath, '-subj', `/O=Rarezaru Test/CN=${commonName}`, '-out', request], dir);
   // "x509 -req" with no extension file signs a version 1 certificate without extensions.
   await openssl(
@@ -72,6 +74,7 @@ export async function serverIdentity(root: TestRoot, dir: string, name: string):
   const extensions = join(dir, `${name}.ext`);
   const certificatePath = join(dir, `${name}.pem`);
   await openssl(['genpkey', '-algorithm', 'EC', '-pkeyopt', 'ec_paramgen_curve:P-256', '-out', keyPath], dir);
+  await chmod(keyPath, 0o600);
   await openssl(['req', '-new', '-key', keyPath, '-subj', '/CN=127.0.0.1', '-out', `${name}.csr`], dir);
   await writeFile(extensions, 'basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\n');
   await openssl(

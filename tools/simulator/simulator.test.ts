@@ -348,6 +348,27 @@ describe('the simulated game, playing on its own', () => {
     expect(existsSync(lockfilePath)).toBe(false);
     rmSync(dir, { recursive: true, force: true });
   });
+
+  it('runs the game clock on between two steps while it plays, and holds it while paused', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'simulator-test-'));
+    // So slow that the step never ends during the test.
+    const sim = await startSimulator(scenario, { lockfilePath: join(dir, 'lockfile'), livePort: 0, speed: 0.0001, startAt: 'game-on' });
+    const clock = async (): Promise<number> => ((await get(sim.livePort, '/liveclientdata/allgamedata', { ca: sim.rootCertPem })).body as Snapshot).gameData.gameTime;
+    try {
+      const times = [await clock()];
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      times.push(await clock());
+      // From the step's own time towards the next step's (400), never back and never past it.
+      expect(times[0]).toBeGreaterThanOrEqual(20);
+      expect(times[1]).toBeGreaterThan(times[0] ?? Infinity);
+      expect(times[1]).toBeLessThan(400);
+      sim.pause();
+      expect(await clock()).toBe(20);
+    } finally {
+      await sim.stop();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
 });
 
 describe('the command line', () => {
