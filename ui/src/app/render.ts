@@ -12,6 +12,8 @@ import { requireElement } from './widgets';
 export function renderView(state: ViewState | undefined, tab: Tab, view: ViewContext | undefined): void {
   const container = requireElement('#view');
   container.replaceChildren();
+  // The phase drawn, for the style sheet and for tests that look at the page as a player does.
+  container.dataset['phase'] = state?.phase ?? 'idle';
   hideTip();
   updateSplash(state?.me);
   if (!state || state.phase === 'idle' || !view) {
