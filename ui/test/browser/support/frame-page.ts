@@ -1,15 +1,10 @@
 // Opens the built page in Debian's Chromium (never a downloaded browser), with the fake shell
 // and Playwright's fake clock installed before the page's first script.
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { inject } from 'vitest';
 import { installFakeShell, recordedKeys, type GameScript } from './fake-shell';
 
-export const chromiumPath = '/usr/bin/chromium';
-
-export function launchChromium(): Promise<Browser> {
-  // Root (as in CI containers) cannot use Chromium's sandbox; the page is our own, on loopback.
-  return chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
-}
+export { launchChromium } from './chromium';
 
 export interface FrameOptions {
   /** Without it the page runs as in an ordinary browser: no bridge object at all. */
