@@ -85,7 +85,7 @@ function attempt(kind: 'inline-script' | 'fetch' | 'script' | 'frame', target: s
 
 describe('the policy the document is served with', () => {
   test('each of the nine embedded files arrives with its type, nosniff and the same policy', async () => {
-    const files = ['/index.html', '/app.js', '/style.css', '/assets/logo.svg', '/assets/inter-variable.woff2',
+    const files = ['/index.html', '/app.js', '/style.css', '/assets/logo.webp', '/assets/inter-variable.woff2',
       '/shell/core.js', '/shell/window.js', '/shell/update.js', '/shell/process.js'];
     const served = await app.session.execute<{ path: string; status: number; type: string | null; nosniff: string | null; csp: string | null }[]>(
       `return Promise.all(arguments[0].map(async (path) => {
@@ -95,7 +95,7 @@ describe('the policy the document is served with', () => {
        }));`,
       files,
     );
-    const types = ['text/html', 'text/javascript', 'text/css', 'image/svg+xml', 'font/woff2', ...Array(4).fill('text/javascript')];
+    const types = ['text/html', 'text/javascript', 'text/css', 'image/webp', 'font/woff2', ...Array(4).fill('text/javascript')];
     expect(served.map(({ path, status, type, nosniff }) => ({ path, status, type: type?.split(';')[0], nosniff }))).toEqual(
       files.map((path, index) => ({ path, status: 200, type: types[index], nosniff: 'nosniff' })),
     );

@@ -3,9 +3,9 @@
 
 build_packages=(build-essential cmake pkg-config ninja-build libgtk-3-dev libwebkit2gtk-4.1-dev
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev libgtest-dev libcpp-httplib-dev
-  ca-certificates curl openssl)
+  ca-certificates curl openssl librsvg2-bin webp)
 display_packages=(xvfb xauth x11-utils xdotool openbox imagemagick)
-test_packages=(webkit2gtk-driver)
+test_packages=(webkit2gtk-driver chromium)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

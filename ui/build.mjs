@@ -1,14 +1,16 @@
 #!/usr/bin/env node
 // Bundles the interface into the folder the host's asset packer embeds:
 //   node ui/build.mjs --out DIR [--data-dragon-url URL] [--version X.Y.Z]
-// The folder holds the nine embedded files: index.html, app.js, style.css, the logo and the font
-// under assets/, and the shell's four script modules under shell/.
+// The folder holds the nine embedded files: index.html, app.js, style.css, the logo (rendered from
+// its SVG source to WebP) and the font under assets/, and the shell's four script modules under shell/.
 import { build } from 'esbuild';
-import { mkdir, copyFile } from 'node:fs/promises';
+import { execFile } from 'node:child_process';
+import { mkdir, mkdtemp, copyFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { basename, dirname, join, relative, resolve } from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
-import { parseArgs } from 'node:util';
+import { parseArgs, promisify } from 'node:util';
 import { buildDefines } from './build-defines.mjs';
 
 const uiDir = dirname(fileURLToPath(import.meta.url));
@@ -75,5 +77,19 @@ const require = createRequire(import.meta.url);
 const interFont = join(dirname(require.resolve('@fontsource-variable/inter/package.json')), 'files/inter-latin-wght-normal.woff2');
 await copyFile(join(uiDir, 'index.html'), join(outDir, 'index.html'));
 await copyFile(join(uiDir, 'style.css'), join(outDir, 'style.css'));
-await copyFile(join(uiDir, 'assets/logo.svg'), join(outDir, 'assets/logo.svg'));
+await renderLogo(join(uiDir, 'assets/logo.svg'), join(outDir, 'assets/logo.webp'));
 await copyFile(interFont, join(outDir, 'assets/inter-variable.woff2'));
+
+// The logo's source is SVG; the page shows a 1419 x 1108 WebP with transparency, rendered here by
+// Debian's librsvg (rsvg-convert) and lossless webp (cwebp), so the picture is the same every build.
+async function renderLogo(svg, webp) {
+  const run = promisify(execFile);
+  const work = await mkdtemp(join(tmpdir(), 'rarezaru-logo-'));
+  try {
+    const png = join(work, 'logo.png');
+    await run('rsvg-convert', ['--width', '1419', '--height', '1108', '--output', png, svg]);
+    await run('cwebp', ['-quiet', '-lossless', '-exact', png, '-o', webp]);
+  } finally {
+    await rm(work, { recursive: true, force: true });
+  }
+}

@@ -4,7 +4,10 @@
 import { buildStaticData, type RawCatalogue } from '../src/data/catalogue';
 import { demoSnapshot } from '../src/engine/demo';
 import type { LiveEvent, LiveSnapshot } from '../src/engine/live-context';
-import { analyzeLive, demoMetaStore, type AnalysisOptions } from '../test/engine/live-analysis';
+import { analyzeLive, demoMetaStore, type AnalysisOptions } from '../src/engine/live-analysis';
+
+// The statistics store's clock: a fixed day, so the seeded statistics are the same age every run.
+const sampleDay = (): number => Date.UTC(2024, 4, 20);
 
 const warmUpRuns = 1000;
 
@@ -17,7 +20,7 @@ export interface BenchFigure {
 /** Times `runs` analyses of each game on the catalogue built from `raw`. */
 export function runEngineBench(version: string, raw: RawCatalogue, runs: number): BenchFigure[] {
   const S = buildStaticData(version, raw);
-  const options: AnalysisOptions = { meta: demoMetaStore(S) };
+  const options: AnalysisOptions = { meta: demoMetaStore(S, sampleDay) };
   const demo = demoSnapshot(S);
   const busy = busyGame(demo);
   const cases: Array<[string, () => unknown]> = [

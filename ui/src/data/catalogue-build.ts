@@ -3,6 +3,7 @@
 // champion without an identity (id, key, name) makes the catalogue unusable.
 
 import type { Champion, ChampionBase, Item, RawCatalogue, StaticData } from './catalogue-types';
+import { isJsonObject, ownMember, type JsonObject } from './json-object';
 
 /** Summoner's Rift in Data Dragon's map numbering. */
 const riftMapId = '11';
@@ -13,15 +14,7 @@ export function normalizeName(text: string): string {
   return text.toLowerCase().replace(/[^a-z0-9]/g, '');
 }
 
-type RawObject = Readonly<Record<string, unknown>>;
-
-function isObject(value: unknown): value is RawObject {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-function member(value: unknown, name: string): unknown {
-  return isObject(value) && Object.prototype.hasOwnProperty.call(value, name) ? value[name] : undefined;
-}
+const member = ownMember;
 
 function numberOr(value: unknown, fallback: number): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
@@ -57,7 +50,7 @@ function isOnRift(rawItem: unknown): boolean {
  * An upgrade that only an allied champion can grant (Data Dragon marks it with `requiredAlly`).
  * Nobody buys it, so an item that leads only to such upgrades is still the end of its line.
  */
-function isAllyUpgrade(id: unknown, catalogue: RawObject | undefined): boolean {
+function isAllyUpgrade(id: unknown, catalogue: JsonObject | undefined): boolean {
   if (catalogue === undefined || (typeof id !== 'string' && typeof id !== 'number')) return false;
   const ally = member(member(catalogue, String(id)), 'requiredAlly');
   return typeof ally === 'string' && ally !== '';
@@ -109,7 +102,7 @@ export function buildChampion(raw: unknown): Champion {
 function flatStats(value: unknown): Readonly<Record<string, number>> {
   // No prototype, so a stat name such as "constructor" can never answer with something else.
   const stats: Record<string, number> = Object.create(null) as Record<string, number>;
-  if (isObject(value)) {
+  if (isJsonObject(value)) {
     for (const [name, amount] of Object.entries(value)) {
       if (typeof amount === 'number' && Number.isFinite(amount)) stats[name] = amount;
     }

@@ -5,16 +5,13 @@
 import { dataDragonBaseUrl } from '../build-constants';
 import { buildStaticData } from './catalogue-build';
 import type { FetchLike, LoadOptions, RawCatalogue, StaticData, StorageLike } from './catalogue-types';
+import { isJsonObject } from './json-object';
 
 /** The version is placed in request paths and a storage key, so it must look like one. */
 const versionPattern = /^\d+(?:\.\d+)*$/;
 
 export function cacheKey(version: string): string {
   return `rs-static-${version}`;
-}
-
-function isRecord(value: unknown): value is Readonly<Record<string, unknown>> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 async function fetchJson(fetchFn: FetchLike, url: string): Promise<unknown> {
@@ -25,8 +22,8 @@ async function fetchJson(fetchFn: FetchLike, url: string): Promise<unknown> {
 
 async function fetchCatalogueData(fetchFn: FetchLike, url: string): Promise<Readonly<Record<string, unknown>>> {
   const body = await fetchJson(fetchFn, url);
-  const data = isRecord(body) ? body['data'] : undefined;
-  if (!isRecord(data)) throw new Error(`${url}: no data object`);
+  const data = isJsonObject(body) ? body['data'] : undefined;
+  if (!isJsonObject(data)) throw new Error(`${url}: no data object`);
   return data;
 }
 
@@ -37,9 +34,9 @@ function readCache(storage: StorageLike | null, key: string): RawCatalogue | und
     const text = storage.getItem(key);
     if (text === null || text === '') return undefined;
     const value = JSON.parse(text) as unknown;
-    if (!isRecord(value)) return undefined;
+    if (!isJsonObject(value)) return undefined;
     const { champs, items } = value;
-    return isRecord(champs) && isRecord(items) ? { champs, items } : undefined;
+    return isJsonObject(champs) && isJsonObject(items) ? { champs, items } : undefined;
   } catch {
     return undefined;
   }

@@ -4,6 +4,7 @@
 import { dataDragonBaseUrl } from '../build-constants';
 import { normalizeName } from './catalogue-build';
 import type { Champion, Item, StaticData, StatsAtLevel } from './catalogue-types';
+import { flatItemStat } from './item-stats';
 
 const maxLevel = 18;
 const completeBootsMinGold = 900;
@@ -51,11 +52,11 @@ export function statsAtLevel(champion: Champion, level?: number, items: readonly
   let ad = grown(base.attackdamage, base.attackdamageperlevel, at);
   let ap = 0;
   for (const item of items) {
-    hp += item.stats['FlatHPPoolMod'] ?? 0;
-    armor += item.stats['FlatArmorMod'] ?? 0;
-    mr += item.stats['FlatSpellBlockMod'] ?? 0;
-    ad += item.stats['FlatPhysicalDamageMod'] ?? 0;
-    ap += item.stats['FlatMagicDamageMod'] ?? 0;
+    hp += flatItemStat(item, 'hp');
+    armor += flatItemStat(item, 'armor');
+    mr += flatItemStat(item, 'mr');
+    ad += flatItemStat(item, 'ad');
+    ap += flatItemStat(item, 'ap');
   }
   return { hp, armor, mr, ad, ap };
 }

@@ -1,6 +1,7 @@
 // The statistics file `meta.json` as the store reads it, and the forgiving readers over it.
 // The file is produced elsewhere and arrives as untyped JSON, so every member is read through a
 // helper that turns a missing or mistyped value into its empty form: no count, no record.
+import { isJsonObject, type JsonObject } from './json-object';
 
 /** One item in a champion's games or in a bucket: picks and wins. */
 export interface MetaItemRecord {
@@ -47,13 +48,6 @@ export interface MetaFile {
   readonly version?: string;
   readonly games?: number;
   readonly champions: MetaChampions;
-}
-
-type JsonObject = Readonly<Record<string, unknown>>;
-
-/** A JSON object proper: not null, not an array. */
-export function isJsonObject(value: unknown): value is JsonObject {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 /**

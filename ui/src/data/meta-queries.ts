@@ -2,6 +2,7 @@
 // enough; below its threshold it answers undefined (or 0, or an empty list), never a guess.
 
 import type { MetaChampionEntry, MetaChampions } from './meta-file';
+import { isJsonObject } from './json-object';
 import { countMember, itemRecord, itemRecordsAscending, objectMember } from './meta-file';
 
 /** Smallest samples behind each answer. */
@@ -81,7 +82,7 @@ export function championEntry(agg: MetaChampions, championId: string): MetaChamp
   const key = findAggKey(agg, championId);
   if (!Object.hasOwn(agg, key)) return undefined;
   const entry: unknown = agg[key];
-  return typeof entry === 'object' && entry !== null && !Array.isArray(entry) ? entry : undefined;
+  return isJsonObject(entry) ? entry : undefined;
 }
 
 function coreCandidate(id: number, record: object, slot: object): CoreItemStat {

@@ -8,6 +8,7 @@ import {
   type Item,
   type StaticData,
 } from '../data/catalogue';
+import { flatItemStat } from '../data/item-stats';
 import { antiHealItems, lifestealItems } from '../data/knowledge';
 
 /** One inventory entry. An entry counts once whatever its `count`. */
@@ -281,8 +282,8 @@ function resistEstimateOf(S: StaticData, enemy: LivePlayer): ResistEstimate {
   let bonusArmor = 0;
   let bonusMR = 0;
   for (const item of items) {
-    bonusArmor += item.stats['FlatArmorMod'] ?? 0;
-    bonusMR += item.stats['FlatSpellBlockMod'] ?? 0;
+    bonusArmor += flatItemStat(item, 'armor');
+    bonusMR += flatItemStat(item, 'mr');
   }
   const champ = findChampion(S, enemy.championName);
   if (!champ) return { champ: enemy.championName, armor: bonusArmor, mr: bonusMR, bonusArmor, bonusMR };

@@ -13,7 +13,8 @@ import {
 import { coreItemsByClass, type ChampionClass } from '../data/knowledge';
 import type { MetaStore } from '../data/meta-store';
 import type { LiveItem } from './live-context';
-import { roundHalfUp, type Recommendation } from './recommendations';
+import { roundHalfUp } from '../data/numbers';
+import type { Recommendation } from './recommendations';
 
 /** A build has six item slots. */
 export const maxPlanSlots = 6;

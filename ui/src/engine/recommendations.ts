@@ -1,9 +1,13 @@
 // Counter-item advice for the player's champion against the enemy composition.
 // Pure: every call starts from an empty list.
 import { findChampion, type Champion, type StaticData } from '../data/catalogue';
-import { championClass, classCounterItems, damageSplit, type CounterKit } from '../data/knowledge';
+import { championClass, classCounterItems, damageSplit, type ChampionClass, type CounterKit } from '../data/knowledge';
+import { percentText, roundHalfUp, withoutFloatNoise } from '../data/numbers';
 import type { CompositionProfile } from '../data/census';
 import { heavyStackerBonusMin, type GameContext, type ResistEstimate } from './live-context';
+
+// The texts' rounding lives with the other number helpers; tests and views read it from here too.
+export { percentText, roundHalfUp };
 
 export type RecommendationId =
   | 'boots'
@@ -33,6 +37,52 @@ export interface Recommendation {
   readonly slot?: number | undefined;
 }
 
+/** What every rule reads: the player, their class kit and the enemy composition. */
+interface RuleInput {
+  readonly S: StaticData;
+  readonly cls: ChampionClass;
+  readonly kit: CounterKit;
+  readonly enemy: CompositionProfile;
+  /** Absent before the game: the rules that need live facts stay silent. */
+  readonly ctx: GameContext | undefined;
+  readonly threat: Recommendation | undefined;
+  /** The enemy's magic and physical shares as the texts show them. */
+  readonly magic: string;
+  readonly phys: string;
+}
+
+type Rule = (input: RuleInput) => Recommendation | undefined;
+
+/** Magic share from which magic-resist boots win over the other boots. */
+const magicBootsShare = 0.45;
+/** Hard-CC champions from which tenacity boots win whatever the damage split. */
+const hardCCBootsCount = 3;
+/** Physical share from which armor boots win, and a tank's armor plan applies. */
+const physicalShare = 0.55;
+/** Magic share from which a tank plans magic resist. */
+const tankMagicShare = 0.5;
+/** At most this many hard-CC champions count as sustained magic damage for a tank. */
+const sustainedMagicMaxHardCC = 2;
+/** Enemies with lifesteal items from which anti-heal moves up one severity. */
+const lifestealHeavyCount = 2;
+/** Enemy shielders from which a shield breaker pays. */
+const shieldBreakerShielders = 2;
+/** Enemy tanks from which percent penetration is planned. */
+const penetrationTanks = 2;
+/** Resist stackers from which percent penetration is urgent. */
+const penetrationStackers = 2;
+
+/** The rules, in the order in which equal severities are listed. */
+const rules: readonly Rule[] = [
+  bootsRule,
+  antiHealRule,
+  penetrationRule,
+  shieldBreakerRule,
+  threatRule,
+  cleanseRule,
+  resistPlanRule,
+];
+
 /**
  * The counter recommendations for `me` against `enemy`, most urgent first (stable, so equal
  * severities keep rule order: boots, anti-heal, penetration, shield breaker, threat, cleanse,
@@ -47,20 +97,37 @@ export function buildRecommendations(
   threat: Recommendation | undefined,
 ): Recommendation[] {
   const cls = championClass(me);
-  const kit = classCounterItems[cls];
-  const magicUser = cls === 'mage' || cls === 'enchanter';
-  const fragile = cls === 'mage' || cls === 'marksman' || cls === 'enchanter' || cls === 'assassin';
-  const magic = percentText(enemy.magic);
-  const phys = percentText(enemy.phys);
-
-  const recs: Recommendation[] = [];
-  const add = (rec: Recommendation | undefined): void => {
-    if (rec && rec.items.length > 0) recs.push(rec);
+  const input: RuleInput = {
+    S,
+    cls,
+    kit: classCounterItems[cls],
+    enemy,
+    ctx,
+    threat,
+    magic: percentText(enemy.magic),
+    phys: percentText(enemy.phys),
   };
+  const recs: Recommendation[] = [];
+  for (const rule of rules) {
+    const rec = rule(input);
+    if (rec && rec.items.length > 0) recs.push(rec);
+  }
+  // Array.prototype.sort is stable: equal severities keep rule order.
+  return recs.sort((a, b) => b.severity - a.severity);
+}
 
-  // Boots
-  if (atLeast(enemy.magic, 0.45) || enemy.hardCC.length >= 3) {
-    add({
+function usesMagic(cls: ChampionClass): boolean {
+  return cls === 'mage' || cls === 'enchanter';
+}
+
+/** Classes that an assassin can kill before they act. */
+function isFragile(cls: ChampionClass): boolean {
+  return cls === 'mage' || cls === 'marksman' || cls === 'enchanter' || cls === 'assassin';
+}
+
+function bootsRule({ kit, enemy, magic, phys }: RuleInput): Recommendation {
+  if (atLeast(enemy.magic, magicBootsShare) || enemy.hardCC.length >= hardCCBootsCount) {
+    return {
       id: 'boots',
       severity: 2,
       title: 'Boots',
@@ -69,112 +136,102 @@ export function buildRecommendations(
         `${magic} of their damage is magic and they run ${enemy.hardCC.length} hard-CC champs ` +
         `(${enemy.hardCC.slice(0, 3).join(', ')}) - MR plus tenacity beats raw stats here.`,
       bucket: 'ap',
-    });
-  } else if (atLeast(enemy.phys, 0.55)) {
-    add({
+    };
+  }
+  if (atLeast(enemy.phys, physicalShare)) {
+    return {
       id: 'boots',
       severity: 1,
       title: 'Boots',
       items: listOf(kit.bootsVsAA),
       reason: `${phys} of their damage is physical - armor boots blunt their autoattackers.`,
-    });
-  } else {
-    add({
-      id: 'boots',
-      severity: 1,
-      title: 'Boots',
-      items: listOf(kit.bootsDefault),
-      reason: 'No strong lean in their comp - default boots are fine.',
-    });
+    };
   }
+  return {
+    id: 'boots',
+    severity: 1,
+    title: 'Boots',
+    items: listOf(kit.bootsDefault),
+    reason: 'No strong lean in their comp - default boots are fine.',
+  };
+}
 
-  // Anti-heal
-  const lifestealHeavy = !!ctx && ctx.enemyLifestealCount >= 2;
+function antiHealRule({ kit, enemy, ctx }: RuleInput): Recommendation | undefined {
+  const lifestealHeavy = !!ctx && ctx.enemyLifestealCount >= lifestealHeavyCount;
   let healLevel = antiHealLevel(enemy);
   if (lifestealHeavy && healLevel > 0 && healLevel < 3) healLevel += 1;
-  if (healLevel > 0) {
-    if (ctx?.allyGW) {
-      add({
-        id: 'antiheal',
-        severity: 1,
-        title: 'Anti-heal covered',
-        items: [ctx.allyGW],
-        reason:
-          `An ally already has ${ctx.allyGW} - Grievous Wounds does not stack, ` +
-          'so keep your slots for damage unless they die first.',
-      });
-    } else {
-      const healers = [...enemy.healers1, ...enemy.healers2];
-      const lifestealNote = lifestealHeavy ? ' They are also stacking lifesteal items.' : '';
-      const subject =
-        healers.length === 1
-          ? `${healers.join(', ')} is a major healing source.`
-          : `${healers.join(', ')} are major healing sources.`;
-      add({
-        id: 'antiheal',
-        severity: healLevel as Severity,
-        title: 'Anti-heal',
-        items: listOf(kit.antiheal),
-        reason: `${subject} Grab the component early, complete it by item 3.${lifestealNote}`,
-        bucket: 'heal',
-      });
-    }
-  }
-
-  // Penetration
-  add(penetrationRecommendation(enemy, ctx, magicUser, listOf(kit.antitank)));
-
-  // Shield breaker
-  if (enemy.shielders.length >= 2) {
-    add({
-      id: 'antishield',
-      severity: 2,
-      title: 'Shield breaker',
-      items: listOf(kit.antishield),
+  if (healLevel === 0) return undefined;
+  if (ctx?.allyGW) {
+    return {
+      id: 'antiheal',
+      severity: 1,
+      title: 'Anti-heal covered',
+      items: [ctx.allyGW],
       reason:
-        `${enemy.shielders.join(', ')} layer shields onto their carries - ` +
-        'shield-cutting turns those into free damage.',
-    });
+        `An ally already has ${ctx.allyGW} - Grievous Wounds does not stack, ` +
+        'so keep your slots for damage unless they die first.',
+    };
   }
+  const healers = [...enemy.healers1, ...enemy.healers2];
+  const lifestealNote = lifestealHeavy ? ' They are also stacking lifesteal items.' : '';
+  const subject =
+    healers.length === 1
+      ? `${healers.join(', ')} is a major healing source.`
+      : `${healers.join(', ')} are major healing sources.`;
+  return {
+    id: 'antiheal',
+    severity: healLevel as Severity,
+    title: 'Anti-heal',
+    items: listOf(kit.antiheal),
+    reason: `${subject} Grab the component early, complete it by item 3.${lifestealNote}`,
+    bucket: 'heal',
+  };
+}
 
-  // Threat
-  if (threat) {
-    add(threat);
-  } else if (enemy.assassins.length > 0 && fragile) {
-    const first = enemy.assassins[0] ?? '';
-    const champ = findChampion(S, first);
-    const split = champ ? damageSplit(champ) : { phys: 0.5, magic: 0.5 };
-    const physical = split.phys >= split.magic;
-    add({
-      id: 'threat',
-      severity: 2,
-      title: `Survive ${first}`,
-      items: listOf(physical ? kit.vsPhysBurst : kit.vsMagicBurst),
-      reason:
-        `${enemy.assassins.join(' and ')} will look for you - ` +
-        'one defensive item keeps you dealing damage.',
-      bucket: physical ? 'adburst' : 'ap',
-    });
-  }
+function shieldBreakerRule({ kit, enemy }: RuleInput): Recommendation | undefined {
+  if (enemy.shielders.length < shieldBreakerShielders) return undefined;
+  return {
+    id: 'antishield',
+    severity: 2,
+    title: 'Shield breaker',
+    items: listOf(kit.antishield),
+    reason:
+      `${enemy.shielders.join(', ')} layer shields onto their carries - ` +
+      'shield-cutting turns those into free damage.',
+  };
+}
 
-  // Cleanse
-  if (enemy.suppression.length > 0) {
-    add({
-      id: 'qss',
-      severity: 2,
-      title: 'Cleanse their lockdown',
-      items: listOf(kit.qss),
-      reason:
-        `${enemy.suppression.join(' and ')} suppress through tenacity - ` +
-        'only a cleanse active removes it.',
-    });
-  }
+/** The ranked threat's record when there is one, else a guard against their first assassin. */
+function threatRule({ S, cls, kit, enemy, threat }: RuleInput): Recommendation | undefined {
+  if (threat) return threat;
+  if (enemy.assassins.length === 0 || !isFragile(cls)) return undefined;
+  const first = enemy.assassins[0] ?? '';
+  const champ = findChampion(S, first);
+  const split = champ ? damageSplit(champ) : { phys: 0.5, magic: 0.5 };
+  const physical = split.phys >= split.magic;
+  return {
+    id: 'threat',
+    severity: 2,
+    title: `Survive ${first}`,
+    items: listOf(physical ? kit.vsPhysBurst : kit.vsMagicBurst),
+    reason:
+      `${enemy.assassins.join(' and ')} will look for you - ` +
+      'one defensive item keeps you dealing damage.',
+    bucket: physical ? 'adburst' : 'ap',
+  };
+}
 
-  // Resist plan
-  if (cls === 'tank') add(resistPlanRecommendation(enemy, kit, magic, phys));
-
-  // Array.prototype.sort is stable: equal severities keep rule order.
-  return recs.sort((a, b) => b.severity - a.severity);
+function cleanseRule({ kit, enemy }: RuleInput): Recommendation | undefined {
+  if (enemy.suppression.length === 0) return undefined;
+  return {
+    id: 'qss',
+    severity: 2,
+    title: 'Cleanse their lockdown',
+    items: listOf(kit.qss),
+    reason:
+      `${enemy.suppression.join(' and ')} suppress through tenacity - ` +
+      'only a cleanse active removes it.',
+  };
 }
 
 function antiHealLevel(enemy: CompositionProfile): number {
@@ -184,12 +241,9 @@ function antiHealLevel(enemy: CompositionProfile): number {
   return 0;
 }
 
-function penetrationRecommendation(
-  enemy: CompositionProfile,
-  ctx: GameContext | undefined,
-  magicUser: boolean,
-  items: readonly string[],
-): Recommendation | undefined {
+function penetrationRule({ cls, kit, enemy, ctx }: RuleInput): Recommendation | undefined {
+  const magicUser = usesMagic(cls);
+  const items = listOf(kit.antitank);
   const stackers: readonly ResistEstimate[] = ctx
     ? magicUser
       ? ctx.mrStackers
@@ -199,7 +253,7 @@ function penetrationRecommendation(
   const totalOf = (r: ResistEstimate): number => (magicUser ? r.mr : r.armor);
   const resist = magicUser ? 'magic resist' : 'armor';
 
-  if (stackers.length >= 2 || stackers.some((r) => bonusOf(r) >= heavyStackerBonusMin)) {
+  if (stackers.length >= penetrationStackers || stackers.some((r) => bonusOf(r) >= heavyStackerBonusMin)) {
     const stackerList = stackers
       .slice(0, 3)
       .map((r) => `${r.champ} ~${roundHalfUp(totalOf(r))}`)
@@ -215,7 +269,7 @@ function penetrationRecommendation(
       bucket: 'tanks',
     };
   }
-  if (enemy.tanks.length >= 2) {
+  if (enemy.tanks.length >= penetrationTanks) {
     return {
       id: 'pen',
       severity: 2,
@@ -230,14 +284,10 @@ function penetrationRecommendation(
   return undefined;
 }
 
-function resistPlanRecommendation(
-  enemy: CompositionProfile,
-  kit: CounterKit,
-  magic: string,
-  phys: string,
-): Recommendation {
-  if (atLeast(enemy.magic, 0.5)) {
-    const sustained = enemy.hardCC.length <= 2;
+function resistPlanRule({ cls, kit, enemy, magic, phys }: RuleInput): Recommendation | undefined {
+  if (cls !== 'tank') return undefined;
+  if (atLeast(enemy.magic, tankMagicShare)) {
+    const sustained = enemy.hardCC.length <= sustainedMagicMaxHardCC;
     return {
       id: 'resists',
       severity: 2,
@@ -249,7 +299,7 @@ function resistPlanRecommendation(
     };
   }
   const armorItems = listOf(kit.vsAA);
-  if (atLeast(enemy.phys, 0.55) && armorItems.length > 0) {
+  if (atLeast(enemy.phys, physicalShare) && armorItems.length > 0) {
     return {
       id: 'resists',
       severity: 2,
@@ -275,19 +325,6 @@ function listOf(field: string | readonly string[] | undefined): readonly string[
   return typeof field === 'string' ? [field] : field;
 }
 
-/** A share (0 to 1) as whole-percent text, halves rounded upward: 0.45 gives "45%". */
-export function percentText(share: number): string {
-  return `${roundHalfUp(share * 100)}%`;
-}
-
-/**
- * Rounds to a whole number, halves upward. Float noise is dropped first, so that a value meant
- * as an exact half (0.285 × 100 = 28.499999999999996) rounds as the half it stands for.
- */
-export function roundHalfUp(value: number): number {
-  return Math.floor(withoutFloatNoise(value) + 0.5);
-}
-
 /**
  * Whether a damage share reaches a threshold. The census divides sums of splits, so a team whose
  * shares are exactly 0.45 magic and 0.55 physical comes out as 0.44999999999999996; without the
@@ -295,8 +332,4 @@ export function roundHalfUp(value: number): number {
  */
 function atLeast(share: number, threshold: number): boolean {
   return withoutFloatNoise(share) >= threshold;
-}
-
-function withoutFloatNoise(value: number): number {
-  return Number(value.toPrecision(12));
 }

@@ -10,7 +10,8 @@ import {
   type ChampionClass,
   type ThreatProfile,
 } from '../data/knowledge';
-import { roundHalfUp, type Recommendation } from './recommendations';
+import { roundHalfUp, withoutFloatNoise } from '../data/numbers';
+import type { Recommendation } from './recommendations';
 
 export type { ThreatProfile } from '../data/knowledge';
 
@@ -191,12 +192,6 @@ function threatOf(c: ThreatCandidate, fedness: number): Threat {
     killedMe: c.killedMe,
     reasons,
   };
-}
-
-// Scores equal on paper can differ in their last bits (3 x 1.2 lands below 1 x 3.6); kept to 12
-// significant digits they compare equal, so the kills tie-break decides between them.
-function withoutFloatNoise(value: number): number {
-  return Number(value.toPrecision(12));
 }
 
 // Halves round upward, so 1550 reads "1600" and 1549 "1500".

@@ -3,7 +3,10 @@ import { findItem, type StaticData } from '../../src/data/catalogue';
 import { buildGameContext, type LivePlayer } from '../../src/engine/live-context';
 import { demoItems, demoSnapshot } from '../../src/engine/demo';
 import { realStaticData } from '../fixtures/static-data';
-import { analyzeLive, demoMetaStore } from './live-analysis';
+import { analyzeLive, demoMetaStore } from '../../src/engine/live-analysis';
+
+// The statistics store's clock: a fixed day, so the seeded statistics are the same age every run.
+const sampleDay = (): number => Date.UTC(2024, 4, 20);
 
 const S = realStaticData();
 
@@ -77,7 +80,7 @@ describe('demoItems', () => {
 });
 
 describe('the live analysis of the sample game', () => {
-  const analysis = analyzeLive(S, demoSnapshot(S), { meta: demoMetaStore(S) });
+  const analysis = analyzeLive(S, demoSnapshot(S), { meta: demoMetaStore(S, sampleDay) });
   const { ctx } = analysis;
 
   test('finds the player, the two teams and the enemy champions', () => {

@@ -9,11 +9,14 @@ import { maxPlanSlots, planBuild, type BuildPlan } from '../../src/engine/planne
 import type { Recommendation } from '../../src/engine/recommendations';
 import type { Threat } from '../../src/engine/threats';
 import { realStaticData } from '../fixtures/static-data';
-import { analyzeLive, demoMetaStore } from './live-analysis';
+import { analyzeLive, demoMetaStore } from '../../src/engine/live-analysis';
 import { deepFrozen } from './snapshot-builders';
 
+// The statistics store's clock: a fixed day, so the seeded statistics are the same age every run.
+const sampleDay = (): number => Date.UTC(2024, 4, 20);
+
 const S = realStaticData();
-const meta = demoMetaStore(S);
+const meta = demoMetaStore(S, sampleDay);
 
 const champions = [...new Set(S.champByName.values())];
 const championNames = champions.map((c) => c.name);

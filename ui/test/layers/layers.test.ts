@@ -1,0 +1,36 @@
+import { describe, expect, test } from 'vitest';
+import { importSpecifiers, layerViolations, readSources, sourceRoot } from './layer-rules';
+
+describe('the interface layers', () => {
+  test('no file of ui/src imports across a layer the wrong way', () => {
+    const files = readSources(sourceRoot);
+    expect(files.size).toBeGreaterThan(20);
+    expect(layerViolations(files)).toEqual([]);
+  });
+
+  test.each([
+    ['data/census.ts', "import { rankThreats } from '../engine/threats';", 'data may not import engine'],
+    ['data/census.ts', "import type { ViewState } from '../app/view-state';", 'data may not import app'],
+    ['engine/planner.ts', "export { render } from '../app/render';", 'engine may not import app'],
+    ['engine/planner.ts', "import '../shell/window';", 'engine may not import shell'],
+    ['app/render.ts', "import { start } from '../main';", 'app may not import entry'],
+    ['shell/core.ts', "import { findItem } from '../data/catalogue';", 'shell may not import data'],
+    ['app/render.ts', "import { x } from '../../test/fixtures/static-data';", 'outside the known layers'],
+    ['data/census.ts', "import { build } from 'esbuild';", 'imports a package; the interface bundles only its own code'],
+  ])('%s with `%s` is refused: %s', (file, line, reason) => {
+    expect(layerViolations(new Map([[file, `// a slip\n${line}\n`]]))).toEqual([
+      { file, specifier: expect.any(String), reason },
+    ]);
+  });
+
+  test('allowed imports pass, across lines and with type-only and side-effect forms', () => {
+    const source = [
+      "import {\n  buildGameContext,\n  type GameContext,\n} from '../engine/live-context';",
+      "import type { StaticData } from '../data/catalogue';",
+      "import '../shell/window';",
+      "import { programVersion } from '../build-constants';",
+    ].join('\n');
+    expect(importSpecifiers(source)).toEqual(['../engine/live-context', '../data/catalogue', '../shell/window', '../build-constants']);
+    expect(layerViolations(new Map([['app/controller.ts', source]]))).toEqual([]);
+  });
+});
