@@ -1,0 +1,195 @@
+import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
+import { keys, recordedKeys, setScript, type GameScript } from './support/fake-shell';
+import { launchChromium, markView, openFrame, shownView, until, untilCalls, viewStillMarked } from './support/frame-page';
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchChromium();
+});
+afterAll(async () => {
+  await browser.close();
+});
+
+const failing = { error: 'lockfile-not-found' };
+const champSelect: GameScript = {
+  [keys.meta]: { error: 'no-meta' },
+  [keys.live]: { error: 'live 404 Not Found' },
+  [keys.phase]: { value: 'ChampSelect' },
+  [keys.session]: { value: draftSession() },
+};
+
+/** Runs the fake clock to one millisecond short of `delay`, then to it: the next poll starts exactly then. */
+async function expectNextPollAfter(page: Page, delay: number, polled: () => Promise<boolean>): Promise<void> {
+  await page.clock.runFor(delay - 1);
+  expect(await polled()).toBe(false);
+  await page.clock.runFor(1);
+  await until(polled, Boolean);
+}
+
+function callsGrewFrom(page: Page, count: number): () => Promise<boolean> {
+  return async () => (await recordedKeys(page)).length > count;
+}
+
+describe('the poll chain in the page', () => {
+  test.each([
+    {
+      name: 'a live game: live call only, live view, next after 1000 ms',
+      script: { [keys.meta]: failing, [keys.live]: { value: practiceToolSnapshot() } },
+      calls: [keys.meta, keys.live],
+      view: { phase: 'live', idleText: undefined },
+      delay: 1000,
+    },
+    {
+      name: 'champion select: live, phase, session; pregame view; 2000 ms',
+      script: champSelect,
+      calls: [keys.meta, keys.live, keys.phase, keys.session],
+      view: { phase: 'pregame', idleText: undefined },
+      delay: 2000,
+    },
+    {
+      name: 'game starting without a kept session: idle "Game starting"; 1500 ms',
+      script: { [keys.live]: failing, [keys.phase]: { value: 'GameStart' } },
+      calls: [keys.meta, keys.live, keys.phase],
+      view: { phase: 'idle', idleText: 'Game starting' },
+      delay: 1500,
+    },
+    {
+      name: 'ready check: idle "Match found"; 2500 ms',
+      script: { [keys.phase]: { value: 'ReadyCheck' } },
+      calls: [keys.meta, keys.live, keys.phase],
+      view: { phase: 'idle', idleText: 'Match found' },
+      delay: 2500,
+    },
+    {
+      name: '"ChampSelect" without a session: idle "Waiting for League"; 2500 ms',
+      script: { ...champSelect, [keys.session]: failing },
+      calls: [keys.meta, keys.live, keys.phase, keys.session],
+      view: { phase: 'idle', idleText: 'Waiting for League' },
+      delay: 2500,
+    },
+    {
+      name: 'every command failing: idle "Waiting for League"; 2500 ms',
+      script: {},
+      calls: [keys.meta, keys.live, keys.phase],
+      view: { phase: 'idle', idleText: 'Waiting for League' },
+      delay: 2500,
+    },
+  ])('$name', async ({ script, calls, view, delay }) => {
+    const page = await openFrame(browser, { script });
+    try {
+      expect(await untilCalls(page, calls)).toEqual(calls);
+      expect(await until(() => shownView(page), (shown) => shown.phase === view.phase)).toEqual(view);
+      await expectNextPollAfter(page, delay, callsGrewFrom(page, calls.length));
+      expect((await recordedKeys(page))[calls.length]).toBe(keys.live);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('the loading screen keeps the champion-select view, polled every 1500 ms', async () => {
+    const page = await openFrame(browser, { script: champSelect });
+    try {
+      await until(() => shownView(page), (shown) => shown.phase === 'pregame');
+      await setScript(page, { ...champSelect, [keys.phase]: { value: 'InProgress' }, [keys.session]: failing });
+      await page.clock.runFor(2000);
+      const calls = [keys.meta, keys.live, keys.phase, keys.session, keys.live, keys.phase];
+      expect(await untilCalls(page, calls)).toEqual(calls);
+      expect(await shownView(page)).toEqual({ phase: 'pregame', idleText: undefined });
+      await expectNextPollAfter(page, 1500, callsGrewFrom(page, calls.length));
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a failure inside the poll leaves the view as drawn and retries after 2500 ms', async () => {
+    const page = await openFrame(browser, { script: champSelect });
+    try {
+      await until(() => shownView(page), (shown) => shown.phase === 'pregame');
+      await markView(page);
+      // A live answer with players whose analysis cannot run.
+      await setScript(page, { ...champSelect, [keys.live]: { value: { allPlayers: [null] } } });
+      await page.clock.runFor(2000);
+      await untilCalls(page, [keys.meta, keys.live, keys.phase, keys.session, keys.live]);
+      expect(await viewStillMarked(page)).toBe(true);
+      expect(await shownView(page)).toEqual({ phase: 'pregame', idleText: undefined });
+      await expectNextPollAfter(page, 2500, callsGrewFrom(page, 5));
+      // That answer still dropped the kept session: the loading screen now has none to show.
+      await setScript(page, { [keys.phase]: { value: 'InProgress' } });
+      await page.clock.runFor(2500);
+      expect(await until(() => shownView(page), (shown) => shown.phase === 'idle')).toEqual({
+        phase: 'idle',
+        idleText: 'Game starting',
+      });
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('demo mode never calls a command and redraws the sample game every 60000 ms', async () => {
+    const page = await openFrame(browser, { script: champSelect, demo: true });
+    try {
+      await until(() => shownView(page), (shown) => shown.phase === 'live');
+      await markView(page);
+      await expectNextPollAfter(page, 60000, async () => !(await viewStillMarked(page)));
+      expect(await recordedKeys(page)).toEqual([]);
+      expect(await page.locator('#splash').getAttribute('data-champ')).toBe('Lux');
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('demo mode without the shell still shows the sample game', async () => {
+    const page = await openFrame(browser, { demo: true });
+    try {
+      expect(await until(() => shownView(page), (shown) => shown.phase === 'live')).toEqual({ phase: 'live', idleText: undefined });
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('in an ordinary browser every poll ends idle, "Waiting for League", every 2500 ms', async () => {
+    const page = await openFrame(browser);
+    try {
+      await until(() => shownView(page), (shown) => shown.idleText === 'Waiting for League');
+      await markView(page);
+      await expectNextPollAfter(page, 2500, async () => !(await viewStillMarked(page)));
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a catalogue that cannot load leaves "Offline" for good: no command, no poll', async () => {
+    const page = await openFrame(browser, { script: champSelect, offline: true });
+    try {
+      expect(await until(() => shownView(page), (shown) => shown.phase === 'idle')).toEqual({
+        phase: 'idle',
+        idleText: 'Waiting for League',
+      });
+      await markView(page);
+      await page.clock.runFor(10 * 60000);
+      expect(await viewStillMarked(page)).toBe(true);
+      expect(await recordedKeys(page)).toEqual([]);
+    } finally {
+      await page.context().close();
+    }
+  });
+
+  test('a tab click redraws at once and starts no poll; the active class follows the click', async () => {
+    const page = await openFrame(browser, { script: { ...champSelect, [keys.session]: { value: customSession() } } });
+    try {
+      await until(() => shownView(page), (shown) => shown.phase === 'pregame');
+      const before = (await recordedKeys(page)).length;
+      await markView(page);
+      await page.click('#tabs .tab[data-tab="build"]');
+      expect(await viewStillMarked(page)).toBe(false);
+      expect(await page.locator('#tabs .tab.active').allTextContents()).toEqual(['Build']);
+      expect((await recordedKeys(page)).length).toBe(before);
+      await page.click('#tabs .tab[data-tab="teams"]');
+      expect(await page.locator('#tabs .tab.active').allTextContents()).toEqual(['Teams']);
+    } finally {
+      await page.context().close();
+    }
+  });
+});

@@ -1,0 +1,14 @@
+import { defineConfig } from 'vitest/config';
+
+// The interface in Debian's Chromium: the built page and the static-data mirror on loopback,
+// a fake shell bridge and Playwright's fake clock. One file at a time: each drives a browser.
+export default defineConfig({
+  test: {
+    include: ['ui/test/browser/**/*.browser.test.ts'],
+    environment: 'node',
+    globalSetup: ['ui/test/browser/support/global-setup.ts'],
+    fileParallelism: false,
+    testTimeout: 30000,
+    hookTimeout: 60000,
+  },
+});
