@@ -91,9 +91,10 @@ export function renderThreatPanel(state: ViewState, view: ViewContext): HTMLDivE
   }
   const hero = makeElement('div', 'threat-hero');
   const info = makeElement('div');
-  const nameLine = makeElement('div');
+  // The name line carries the profile pill beside the name, as a row's name line carries badges.
+  const nameLine = makeElement('div', 'threat-name', threat.name);
   const pillClass = threat.personLevel || threat.manual ? 'pill next' : 'pill';
-  nameLine.append(makeElement('span', 'threat-name', threat.name), makeElement('span', pillClass, profileLabels[threat.profile]));
+  nameLine.append(makeElement('span', pillClass, profileLabels[threat.profile]));
   info.append(nameLine, makeElement('div', 'threat-why', threatWhyText(threat)));
   if (state.timing) info.append(makeElement('div', 'threat-why', timingText(state.timing)));
   hero.append(makeIcon(championIconUrl(view.S, threat.champ), 'threat-ic', threat.champ.name), info);
