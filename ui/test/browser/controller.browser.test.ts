@@ -2,7 +2,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
 import { keys, recordedKeys, setScript, type GameScript } from './support/fake-shell';
-import { launchChromium, markView, openFrame, shownView, until, untilCalls, viewStillMarked } from './support/frame-page';
+import { launchChromium, markView, shownView, until, untilCalls, viewStillMarked, withFrame } from './support/frame-page';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -77,20 +77,16 @@ describe('the poll chain in the page', () => {
       delay: 2500,
     },
   ])('$name', async ({ script, calls, view, delay }) => {
-    const page = await openFrame(browser, { script });
-    try {
+    await withFrame(browser, { script }, async (page) => {
       expect(await untilCalls(page, calls)).toEqual(calls);
       expect(await until(() => shownView(page), (shown) => shown.phase === view.phase)).toEqual(view);
       await expectNextPollAfter(page, delay, callsGrewFrom(page, calls.length));
       expect((await recordedKeys(page))[calls.length]).toBe(keys.live);
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 
   test('the loading screen keeps the champion-select view, polled every 1500 ms', async () => {
-    const page = await openFrame(browser, { script: champSelect });
-    try {
+    await withFrame(browser, { script: champSelect }, async (page) => {
       await until(() => shownView(page), (shown) => shown.phase === 'pregame');
       await setScript(page, { ...champSelect, [keys.phase]: { value: 'InProgress' }, [keys.session]: failing });
       await page.clock.runFor(2000);
@@ -98,14 +94,11 @@ describe('the poll chain in the page', () => {
       expect(await untilCalls(page, calls)).toEqual(calls);
       expect(await shownView(page)).toEqual({ phase: 'pregame', idleText: undefined });
       await expectNextPollAfter(page, 1500, callsGrewFrom(page, calls.length));
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 
   test('a failure inside the poll leaves the view as drawn and retries after 2500 ms', async () => {
-    const page = await openFrame(browser, { script: champSelect });
-    try {
+    await withFrame(browser, { script: champSelect }, async (page) => {
       await until(() => shownView(page), (shown) => shown.phase === 'pregame');
       await markView(page);
       // A live answer with players whose analysis cannot run.
@@ -121,64 +114,49 @@ describe('the poll chain in the page', () => {
       expect(await until(() => shownView(page), (shown) => shown.phase === 'idle')).toEqual({
         phase: 'idle',
         idleText: 'Game starting',
-      });
-    } finally {
-      await page.context().close();
-    }
+    });
+    });
   });
 
   test('demo mode never calls a command and redraws the sample game every 60000 ms', async () => {
-    const page = await openFrame(browser, { script: champSelect, demo: true });
-    try {
+    await withFrame(browser, { script: champSelect, demo: true }, async (page) => {
       await until(() => shownView(page), (shown) => shown.phase === 'live');
       await markView(page);
       await expectNextPollAfter(page, 60000, async () => !(await viewStillMarked(page)));
       expect(await recordedKeys(page)).toEqual([]);
       expect(await page.locator('#splash').getAttribute('data-champ')).toBe('Lux');
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 
   test('demo mode without the shell still shows the sample game', async () => {
-    const page = await openFrame(browser, { demo: true });
-    try {
+    await withFrame(browser, { demo: true }, async (page) => {
       expect(await until(() => shownView(page), (shown) => shown.phase === 'live')).toEqual({ phase: 'live', idleText: undefined });
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 
   test('in an ordinary browser every poll ends idle, "Waiting for League", every 2500 ms', async () => {
-    const page = await openFrame(browser);
-    try {
+    await withFrame(browser, {}, async (page) => {
       await until(() => shownView(page), (shown) => shown.idleText === 'Waiting for League');
       await markView(page);
       await expectNextPollAfter(page, 2500, async () => !(await viewStillMarked(page)));
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 
   test('a catalogue that cannot load leaves "Offline" for good: no command, no poll', async () => {
-    const page = await openFrame(browser, { script: champSelect, offline: true });
-    try {
+    await withFrame(browser, { script: champSelect, offline: true }, async (page) => {
       expect(await until(() => shownView(page), (shown) => shown.phase === 'idle')).toEqual({
         phase: 'idle',
         idleText: 'Waiting for League',
-      });
-      await markView(page);
-      await page.clock.runFor(10 * 60000);
-      expect(await viewStillMarked(page)).toBe(true);
-      expect(await recordedKeys(page)).toEqual([]);
-    } finally {
-      await page.context().close();
-    }
+    });
+    await markView(page);
+    await page.clock.runFor(10 * 60000);
+    expect(await viewStillMarked(page)).toBe(true);
+    expect(await recordedKeys(page)).toEqual([]);
+    });
   });
 
   test('a tab click redraws at once and starts no poll; the active class follows the click', async () => {
-    const page = await openFrame(browser, { script: { ...champSelect, [keys.session]: { value: customSession() } } });
-    try {
+    await withFrame(browser, { script: { ...champSelect, [keys.session]: { value: customSession() } } }, async (page) => {
       await until(() => shownView(page), (shown) => shown.phase === 'pregame');
       const before = (await recordedKeys(page)).length;
       await markView(page);
@@ -188,8 +166,6 @@ describe('the poll chain in the page', () => {
       expect((await recordedKeys(page)).length).toBe(before);
       await page.click('#tabs .tab[data-tab="teams"]');
       expect(await page.locator('#tabs .tab.active').allTextContents()).toEqual(['Teams']);
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 });

@@ -1,7 +1,7 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { keys } from './support/fake-shell';
-import { launchChromium, openFrame, shownView, until, type FrameOptions } from './support/frame-page';
+import { launchChromium, shownView, until, withFrame, type FrameOptions } from './support/frame-page';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -32,15 +32,13 @@ function addHostileItem(items: Record<string, unknown>): void {
   };
 }
 
-async function openTipPage(options: FrameOptions = {}): Promise<Page> {
-  const page = await openFrame(browser, {
-    script: { [keys.meta]: { error: 'no-meta' } },
-    editItems: addHostileItem,
-    ...options,
+/** A page whose catalogue carries the hostile item, once the first poll has drawn it. */
+function withTipPage(options: FrameOptions, body: (page: Page) => Promise<void>): Promise<void> {
+  const script = { [keys.meta]: { error: 'no-meta' } };
+  return withFrame(browser, { script, editItems: addHostileItem, ...options }, async (page) => {
+    await until(() => shownView(page), (shown) => shown.phase !== undefined);
+    await body(page);
   });
-  // The catalogue is in once the first poll has drawn the page.
-  await until(() => shownView(page), (shown) => shown.phase !== undefined);
-  return page;
 }
 
 /** Puts a 10 x 10 element naming `itemId` (or nothing) around (x, y), above the view. */
@@ -78,21 +76,17 @@ describe('the item tooltip', () => {
     { name: 'left of the pointer 100 px from the right edge', x: 1080, y: 200, left: (w: number) => 1080 - w - 18, top: () => 218 },
     { name: 'pulled up at the bottom edge', x: 200, y: 740, left: () => 218, top: (_w: number, h: number) => 760 - h - 8 },
   ])('placement: $name', async ({ x, y, left, top }) => {
-    const page = await openTipPage();
-    try {
+    await withTipPage({}, async (page) => {
       await placeItemAt(page, rabadon, x, y);
       await page.mouse.move(x, y);
       const shown = await tip(page);
       expect(shown).toMatchObject({ hidden: false, name: "Rabadon's Deathcap", width: 320 });
       expect({ left: shown.left, top: shown.top }).toEqual({ left: left(shown.width), top: top(shown.width, shown.height) });
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 
   test('header, plain text, stat lines and recipe of a real item; no "D+ pick" without statistics', async () => {
-    const page = await openTipPage();
-    try {
+    await withTipPage({}, async (page) => {
       await placeItemAt(page, zhonya, 200, 200);
       await page.mouse.move(200, 200);
       const content = await page.evaluate(() => ({
@@ -113,26 +107,20 @@ describe('the item tooltip', () => {
         ],
         recipe: ['Needlessly Large Rod (1250g)', 'Seeker\'s Armguard (1600g)'],
         namedParts: 0,
-      });
-    } finally {
-      await page.context().close();
-    }
+    });
+    });
   });
 
   test('the demo statistics add the pick and win rates of the player\'s champion', async () => {
-    const page = await openTipPage({ demo: true });
-    try {
+    await withTipPage({ demo: true }, async (page) => {
       await placeItemAt(page, zhonya, 200, 200);
       await page.mouse.move(200, 200);
       expect(await page.locator('#tip .dplus').textContent()).toMatch(/^ \d+% D\+ pick - \d+% win$/);
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 
   test('markup in the item text shows as text, runs nothing, and the body stops at 12 lines', async () => {
-    const page = await openTipPage();
-    try {
+    await withTipPage({}, async (page) => {
       await placeItemAt(page, hostile, 200, 200);
       await page.mouse.move(200, 200);
       const content = await page.evaluate(() => ({
@@ -148,21 +136,18 @@ describe('the item tooltip', () => {
         name: 'Test <b>Relic</b>',
         plain: '<img src=x onerror="window.__ran = \'plain\'">',
         scripts: 0,
-      });
-      // The icon of the item and of its two components, and the gold coin: nothing else.
-      expect(content.images).toBe(4);
-      expect(content.lines).toEqual([
-        ['tip-line', 'window.__ran = "script"+0 Ability Power'],
-        ...hostileLines.slice(1, 12).map((line) => [line.startsWith('+') ? 'tip-stat' : 'tip-line', line]),
-      ]);
-    } finally {
-      await page.context().close();
-    }
+    });
+    // The icon of the item and of its two components, and the gold coin: nothing else.
+    expect(content.images).toBe(4);
+    expect(content.lines).toEqual([
+      ['tip-line', 'window.__ran = "script"+0 Ability Power'],
+      ...hostileLines.slice(1, 12).map((line) => [line.startsWith('+') ? 'tip-stat' : 'tip-line', line]),
+    ]);
+    });
   });
 
   test('an unknown item hides the tooltip; so does an element naming none, and leaving the page', async () => {
-    const page = await openTipPage();
-    try {
+    await withTipPage({}, async (page) => {
       await placeItemAt(page, rabadon, 100, 100);
       await placeItemAt(page, 999999, 200, 100);
       await placeItemAt(page, undefined, 300, 100);
@@ -178,14 +163,11 @@ describe('the item tooltip', () => {
       await page.mouse.move(-10, -10);
       await page.evaluate(() => document.documentElement.dispatchEvent(new PointerEvent('pointerleave')));
       expect((await tip(page)).hidden).toBe(true);
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 
   test('a redraw hides the tooltip until the pointer reaches another item, or none and back', async () => {
-    const page = await openTipPage({ demo: true });
-    try {
+    await withTipPage({ demo: true }, async (page) => {
       await placeItemAt(page, rabadon, 100, 100);
       await placeItemAt(page, zhonya, 200, 100);
       await placeItemAt(page, undefined, 300, 100);
@@ -202,8 +184,6 @@ describe('the item tooltip', () => {
       await page.mouse.move(300, 100);
       await page.mouse.move(200, 100);
       expect(await tip(page)).toMatchObject({ hidden: false, name: "Zhonya's Hourglass" });
-    } finally {
-      await page.context().close();
-    }
+    });
   });
 });

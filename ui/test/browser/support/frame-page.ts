@@ -47,6 +47,16 @@ export async function openFrame(browser: Browser, options: FrameOptions = {}): P
   return page;
 }
 
+/** Opens a frame page, runs `body` on it and closes the page's context whatever happens. */
+export async function withFrame(browser: Browser, options: FrameOptions, body: (page: Page) => Promise<void>): Promise<void> {
+  const page = await openFrame(browser, options);
+  try {
+    await body(page);
+  } finally {
+    await page.context().close();
+  }
+}
+
 /** Waits, in real time on the test's side, until `check` holds; fails after `timeoutMs`. */
 export async function until<T>(check: () => Promise<T>, holds: (value: T) => boolean, timeoutMs = 10000): Promise<T> {
   const deadline = Date.now() + timeoutMs;
