@@ -4,7 +4,12 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { MetaChampionEntry } from '../../src/data/meta-store';
 import type { ViewState } from '../../src/app/view-state';
-import { itemId, luxStatsFile } from '../fixtures/meta-files';
+import type { Recommendation } from '../../src/engine/recommendations';
+import type { DrawOptions, ViewsHarness } from './support/views-harness';
+import { luxStatsFile } from '../fixtures/meta-files';
+import { realItem } from '../fixtures/static-data';
+
+const itemId = (name: string): number => realItem(name).id;
 import { launchChromium } from './support/chromium';
 import { classesOf, countOf, textsOf } from './support/page-text';
 import { harnessNow, openViewsPage } from './support/views-page';
@@ -25,50 +30,67 @@ async function useStats(file: unknown): Promise<void> {
   await page.evaluate(({ file, now }) => window.viewsHarness.useMeta(file, now), { file, now });
 }
 
-/** Draws the demo game's live view with `edit` applied to it (a function run in the page). */
-async function drawDemo(tab: 'teams' | 'build', edit = '(view) => view', options: Record<string, unknown> = {}): Promise<void> {
+/** Changes a view state in the page; `arg` carries what the test passes in (it runs in the page, apart from the test's scope). */
+type Edit<A> = (view: ViewState, h: ViewsHarness, arg: A) => ViewState;
+
+/** Draws the demo game's live view with `edit` applied to it. */
+async function drawDemo<A = undefined>(
+  tab: 'teams' | 'build',
+  edit?: Edit<A>,
+  arg?: A,
+  options: DrawOptions = {},
+): Promise<void> {
   await page.evaluate(
-    ({ tab, edit, options }) => {
+    ({ tab, edit, arg, options }) => {
       const h = window.viewsHarness;
-      const change = new Function(`return ${edit}`)() as (view: ViewState, h: typeof window.viewsHarness) => ViewState;
-      h.draw(change(h.liveView(h.demoSnapshot()), h), { ...options, tab });
+      const view = h.liveView(h.demoSnapshot());
+      const change = edit === undefined ? undefined : (new Function(`return (${edit})`)() as Edit<unknown>);
+      h.draw(change ? change(view, h, arg) : view, { ...options, tab });
     },
-    { tab, edit, options },
+    { tab, edit: edit?.toString(), arg, options },
   );
 }
+
+/** Sets the gold held (no context when undefined) and the gold the next item needs; `pregame` drops the game. */
+const withGold: Edit<{ held: number | undefined; needed: number; pregame?: boolean }> = (v, _h, gold) => ({
+  ...v,
+  phase: gold.pregame ? 'pregame' : v.phase,
+  ctx: gold.held === undefined ? undefined : { ...v.ctx!, myGold: gold.held },
+  plan: { ...v.plan!, next: { ...v.plan!.next!, goldNeeded: gold.needed } },
+});
 
 describe('next item', () => {
   test.each([
     {
       name: '12000 needed, 11999.7 held: the held gold is rounded down first, so 1 more',
-      edit: `(v) => ({ ...v, ctx: { ...v.ctx, myGold: 11999.7 }, plan: { ...v.plan, next: { ...v.plan.next, goldNeeded: 12000 } } })`,
+      gold: { held: 11999.7, needed: 12000 },
       sub: "3,250 - 1 more with your components",
       inline: ['1'],
       ok: [],
     },
     {
       name: 'exactly enough gold: can buy now',
-      edit: `(v) => ({ ...v, ctx: { ...v.ctx, myGold: 12000 }, plan: { ...v.plan, next: { ...v.plan.next, goldNeeded: 12000 } } })`,
+      gold: { held: 12000, needed: 12000 },
       sub: '3,250 - can buy now',
       inline: [],
       ok: [' - can buy now'],
     },
     {
       name: 'a live view without a context counts no gold held',
-      edit: `(v) => ({ ...v, ctx: undefined, plan: { ...v.plan, next: { ...v.plan.next, goldNeeded: 2500 } } })`,
+      gold: { held: undefined, needed: 2500 },
       sub: '3,250 - 2,500 more with your components',
       inline: ['2,500'],
       ok: [],
     },
     {
       name: 'champion select: the price alone',
-      edit: `(v) => ({ ...v, phase: 'pregame', ctx: undefined })`,
+      gold: { held: undefined, needed: 2000, pregame: true },
       sub: '3,250',
       inline: [],
       ok: [],
     },
-  ])('$name', async ({ edit, sub, inline, ok }) => {
-    await drawDemo('teams', edit);
+  ])('$name', async ({ gold, sub, inline, ok }) => {
+    await drawDemo('teams', withGold, gold);
     expect(await textsOf(page, '.next-sub')).toEqual([sub]);
     expect(await textsOf(page, '.next-sub .inline')).toEqual(inline);
     expect(await textsOf(page, '.next-sub .ok')).toEqual(ok);
@@ -78,7 +100,7 @@ describe('next item', () => {
     await useStats(luxStatsFile());
     await drawDemo(
       'teams',
-      `(v, h) => ({ ...v, plan: { ...v.plan, urgent: { item: h.findItem(h.S, 'Seeker\\'s Armguard'), because: 'Survive Zed' } } })`,
+      (v, h) => ({ ...v, plan: { ...v.plan!, urgent: { item: h.findItem(h.S, "Seeker's Armguard")!, because: 'Survive Zed' } } }),
     );
     expect(await textsOf(page, '.panel-h .t')).toContain('Next item');
     expect(await textsOf(page, '.next-name')).toEqual(["Zhonya's Hourglass"]);
@@ -98,10 +120,10 @@ describe('next item', () => {
   });
 
   test.each([
-    { name: 'without a champion', edit: `(v) => ({ ...v, me: undefined })`, note: 'Lock your champion to get a build.' },
+    { name: 'without a champion', edit: ((v) => ({ ...v, me: undefined })) as Edit<undefined>, note: 'Lock your champion to get a build.' },
     {
       name: 'with a plan and nothing next',
-      edit: `(v) => ({ ...v, plan: { ...v.plan, next: undefined, then: [] } })`,
+      edit: ((v) => ({ ...v, plan: { ...v.plan!, next: undefined, then: [] } })) as Edit<undefined>,
       note: 'Build complete - swap components for the next upgrade.',
     },
   ])('a single note $name', async ({ edit, note }) => {
@@ -111,16 +133,17 @@ describe('next item', () => {
 });
 
 describe('recommendation cards', () => {
-  const cards = (recs: string) => `(v) => ({ ...v, ctx: { ...v.ctx, myGold: 99999 }, recs: ${recs} })`;
+  const withCards: Edit<Recommendation[]> = (v, _h, recs) => ({ ...v, ctx: { ...v.ctx!, myGold: 99999 }, recs });
 
   test('names the catalogue lacks stay plain text and are never affordable; only the first affordable item is marked', async () => {
     await drawDemo(
       'teams',
-      cards(`[
+      withCards,
+      [
         { id: 'pen', severity: 3, title: 'All unknown', items: ['Blade Of Nothing', 'Orb Of Nowhere'], reason: 'r1' },
         { id: 'pen', severity: 2, title: 'Two affordable', items: ['Void Staff', "Liandry's Torment"], reason: 'r2', bucket: 'tanks' },
         { id: 'pen', severity: 1, title: 'Unknown first', items: ['Blade Of Nothing', 'Oblivion Orb'], reason: 'r3' },
-      ]`),
+      ],
     );
     expect(await classesOf(page, '.card.rec')).toEqual([
       ['card', 'rec', 'sev3'],
@@ -156,9 +179,9 @@ describe('recommendation cards', () => {
   });
 
   test('no mark outside a game, and none for an item that costs more than the gold held', async () => {
-    await drawDemo('teams', `(v) => ({ ...v, phase: 'pregame', ctx: undefined })`);
+    await drawDemo('teams', (v) => ({ ...v, phase: 'pregame', ctx: undefined }));
     expect(await countOf(page, '.afford')).toBe(0);
-    await drawDemo('teams', `(v) => ({ ...v, ctx: { ...v.ctx, myGold: 2999 }, recs: v.recs.filter((r) => r.id === 'pen') })`);
+    await drawDemo('teams', (v) => ({ ...v, ctx: { ...v.ctx!, myGold: 2999 }, recs: v.recs.filter((r) => r.id === 'pen') }));
     expect(await countOf(page, '.afford')).toBe(0);
   });
 
@@ -178,7 +201,7 @@ describe('recommendation cards', () => {
     // Zhonya's is in the "behind" bucket; Void Staff only in "tanks"; the rest have no numbers.
     expect(await cardTags()).toEqual([['72% D+ vs tanks', null], [null, '67% D+ behind'], [null], [null]]);
     // Not behind: each card's buckets in order, a bucket without a label by its own name.
-    await drawDemo('teams', `(v) => ({ ...v, behind: false })`);
+    await drawDemo('teams', (v) => ({ ...v, behind: false }));
     expect(await cardTags()).toEqual([['72% D+ vs tanks', null], [null, '10% D+ diedToAD2'], [null], [null]]);
     await useStats(undefined);
   });
@@ -232,11 +255,11 @@ describe('threat panel', () => {
   });
 
   test.each([
-    { profile: 'cc', pill: 'Lockdown / CC' },
-    { profile: 'frontline', pill: 'Frontline' },
+    { profile: 'cc' as const, pill: 'Lockdown / CC' },
+    { profile: 'frontline' as const, pill: 'Frontline' },
   ])('a "$profile" threat has no statistics line', async ({ profile, pill }) => {
     await useStats(luxStatsFile());
-    await drawDemo('teams', `(v) => ({ ...v, threat: { ...v.threat, profile: '${profile}' } })`);
+    await drawDemo('teams', (v, _h, profile) => ({ ...v, threat: { ...v.threat!, profile } }), profile);
     expect(await textsOf(page, '.threat-name .pill')).toEqual([pill]);
     expect(await countOf(page, '.data-line')).toBe(0);
     await useStats(undefined);
@@ -253,7 +276,11 @@ describe('threat panel', () => {
     );
     await drawDemo(
       'teams',
-      `(v) => ({ ...v, threat: { ...v.threat, profile: 'apburst', reasons: [], personLevel: false }, timing: { slot: 2, componentNow: true, earlier: [], later: [] } })`,
+      (v) => ({
+        ...v,
+        threat: { ...v.threat!, profile: 'apburst', reasons: [], personLevel: false },
+        timing: { slot: 2, componentNow: true, earlier: [], later: [] },
+      }),
     );
     expect(await textsOf(page, '.threat-why')).toEqual([
       'most dangerous profile on their team - not far ahead yet, so comp-level items still come first',
@@ -287,7 +314,7 @@ describe('threat panel', () => {
   });
 
   test('the panel is left out while no enemy champion is known', async () => {
-    await drawDemo('teams', `(v) => ({ ...v, enemies: v.enemies.map((row) => ({ ...row, champ: undefined })) })`);
+    await drawDemo('teams', (v) => ({ ...v, enemies: v.enemies.map((row) => ({ ...row, champ: undefined })) }));
     expect(await textsOf(page, '.panel-h .t')).not.toContain('Biggest threat');
   });
 });
@@ -325,11 +352,16 @@ describe('team panels', () => {
     const seven = [3157, 3089, 3135, 3020, 3165, 3116, 3102];
     await drawDemo(
       'teams',
-      `(v) => ({ ...v, enemies: v.enemies.map((row) =>
-        row.champ.name === 'Zed' ? { ...row, items: ${JSON.stringify(seven)}.map((itemID) => ({ itemID })) }
-        : row.champ.name === 'Jinx' ? { ...row, items: [] }
-        : row.champ.name === 'Soraka' ? { ...row, level: undefined }
-        : row) })`,
+      (v, _h, items) => ({
+        ...v,
+        enemies: v.enemies.map((row) => {
+          if (row.champ?.name === 'Zed') return { ...row, items: items.map((itemID) => ({ itemID })) };
+          if (row.champ?.name === 'Jinx') return { ...row, items: [] };
+          if (row.champ?.name === 'Soraka') return { ...row, level: undefined };
+          return row;
+        }),
+      }),
+      seven,
     );
     const rows = await page.$$eval('.cols > :last-child > .panel:first-child .team-row', (list) =>
       list.map((row) => ({
@@ -344,11 +376,16 @@ describe('team panels', () => {
   });
 
   test('empty teams and champion select rows', async () => {
-    await drawDemo('teams', `(v) => ({ ...v, enemies: [], allies: [] })`);
+    await drawDemo('teams', (v) => ({ ...v, enemies: [], allies: [] }));
     expect(await textsOf(page, '.cols > :last-child .why')).toEqual(['Enemy picks appear as they lock in.', 'Waiting for your team.']);
     await drawDemo(
       'teams',
-      `(v) => ({ ...v, phase: 'pregame', ctx: undefined, allies: v.allies.map((row) => ({ ...row, position: row.isMe ? 'MIDDLE' : row.position === 'TOP' ? '' : row.position })) })`,
+      (v) => ({
+        ...v,
+        phase: 'pregame',
+        ctx: undefined,
+        allies: v.allies.map((row) => ({ ...row, position: row.position === 'TOP' ? '' : row.position })),
+      }),
     );
     const allies = await page.$$eval('.cols > :last-child > .panel:last-child .team-row', (rows) =>
       rows.map((row) => [row.querySelector('.pos')?.textContent, row.querySelector('.row-sub')?.textContent ?? null, row.querySelectorAll('.row-items').length]),
@@ -365,20 +402,20 @@ describe('team panels', () => {
 
 describe('page header and tiles', () => {
   test.each([
-    { name: 'a lane opponent with a position', edit: '(v) => v', header: ['Lux vs Zed'], sub: ['Mid lane'] },
+    { name: 'a lane opponent with a position', edit: ((v) => v) as Edit<undefined>, header: ['Lux vs Zed'], sub: ['Mid lane'] },
     {
       name: 'a position without a label stands as its key',
-      edit: `(v) => ({ ...v, enemies: v.enemies.map((row) => (row.isLaneOpp ? { ...row, position: 'NONE' } : row)) })`,
+      edit: ((v) => ({ ...v, enemies: v.enemies.map((row) => (row.isLaneOpp ? { ...row, position: 'NONE' } : row)) })) as Edit<undefined>,
       header: ['Lux vs Zed'],
       sub: ['NONE lane'],
     },
     {
       name: 'no lane opponent',
-      edit: `(v) => ({ ...v, enemies: v.enemies.map((row) => ({ ...row, isLaneOpp: false })) })`,
+      edit: ((v) => ({ ...v, enemies: v.enemies.map((row) => ({ ...row, isLaneOpp: false })) })) as Edit<undefined>,
       header: ['Lux'],
       sub: [],
     },
-    { name: 'no champion of mine', edit: `(v) => ({ ...v, me: undefined })`, header: ['Enemy comp'], sub: [] },
+    { name: 'no champion of mine', edit: ((v) => ({ ...v, me: undefined })) as Edit<undefined>, header: ['Enemy comp'], sub: [] },
   ])('$name', async ({ edit, header, sub }) => {
     await drawDemo('teams', edit);
     expect(await textsOf(page, '.page-h .ptitle')).toEqual(header);
@@ -386,7 +423,7 @@ describe('page header and tiles', () => {
   });
 
   test('tiles: a tie is a lead, gold rounded down, the clock', async () => {
-    await drawDemo('teams', `(v) => ({ ...v, ctx: { ...v.ctx, killsAlly: 4, killsEnemy: 4, myGold: 1999.9, gameTime: 59.9 } })`);
+    await drawDemo('teams', (v) => ({ ...v, ctx: { ...v.ctx!, killsAlly: 4, killsEnemy: 4, myGold: 1999.9, gameTime: 59.9 } }));
     const tiles = await page.$$eval('.tile', (list) => list.map((tile) => [tile.className, tile.querySelector('.v')?.textContent, tile.querySelector('.k')?.textContent]));
     expect(tiles).toEqual([
       ['tile lead', '4 - 4', 'Kills'],
@@ -399,7 +436,7 @@ describe('page header and tiles', () => {
 
 describe('build page', () => {
   test('a plan of 4 slots: 4 cards and 2 open slots', async () => {
-    await drawDemo('build', `(v) => ({ ...v, plan: { ...v.plan, slots: v.plan.slots.slice(0, 4) } })`);
+    await drawDemo('build', (v) => ({ ...v, plan: { ...v.plan!, slots: v.plan!.slots.slice(0, 4) } }));
     expect(await classesOf(page, '.slots > .slot')).toEqual([['slot', 'owned'], ['slot', 'owned'], ['slot', 'next'], ['slot', 'planned'], ['slot'], ['slot']]);
     expect(await textsOf(page, '.slots > .slot:not(.owned, .next, .planned)')).toEqual(['Open slot', 'Open slot']);
     expect(await textsOf(page, '.page-h .psub')).toEqual(['mage - rules-based plan - 2/6 completed']);
@@ -473,7 +510,7 @@ describe('build page', () => {
       { text: 'Plan reset' },
       { text: 'Gone item replaced', removed: 2, added: 3 },
     ];
-    await drawDemo('build', '(v) => v', { changeHistory: history });
+    await drawDemo('build', undefined, undefined, { changeHistory: history });
     expect(await textsOf(page, '.panel-h')).toContain('Plan changes5 recent');
     expect(await textsOf(page, '.changes li')).toEqual([
       'Shadowflame -> Void Staff',
@@ -499,7 +536,10 @@ describe('build page', () => {
     expect(await textsOf(page, '.census .pill')).toEqual(['Healing: Aatrox, Soraka', 'Tanks: Aatrox, Ornn', 'Assassins: Zed', 'Hard CC: Ornn']);
     await drawDemo(
       'build',
-      `(v) => ({ ...v, prof: { phys: 0, magic: 0, tru: 0, healers1: [], healers2: [], shielders: [], tanks: [], assassins: [], hardCC: [], suppression: [] } })`,
+      (v) => ({
+        ...v,
+        prof: { phys: 0, magic: 0, tru: 0, healers1: [], healers2: [], shielders: [], tanks: [], assassins: [], hardCC: [], suppression: [] },
+      }),
     );
     expect(await countOf(page, '.census')).toBe(1);
     expect(await countOf(page, '.census > *')).toBe(0);
@@ -508,7 +548,7 @@ describe('build page', () => {
 
   test('without a champion: the "Full build" page and its one note', async () => {
     await useStats({ schema: 1, games: 12345, champions: {} });
-    await drawDemo('build', `(v) => ({ ...v, me: undefined })`);
+    await drawDemo('build', (v) => ({ ...v, me: undefined }));
     expect(await textsOf(page, '.page-h')).toEqual(['Full buildD+ data: 12,345 games']);
     expect(await textsOf(page, '.panel')).toEqual(['Six-item planLock your champion in champ select to see the six-item plan.']);
     await useStats(undefined);
