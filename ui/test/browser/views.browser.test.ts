@@ -8,11 +8,11 @@ import type { Recommendation } from '../../src/engine/recommendations';
 import type { DrawOptions, ViewsHarness } from './support/views-harness';
 import { luxStatsFile } from '../fixtures/meta-files';
 import { realItem } from '../fixtures/static-data';
-
-const itemId = (name: string): number => realItem(name).id;
 import { launchChromium } from './support/chromium';
 import { classesOf, countOf, textsOf } from './support/page-text';
 import { harnessNow, openViewsPage } from './support/views-page';
+
+const itemId = (name: string): number => realItem(name).id;
 
 let browser: Browser;
 let page: Page;
