@@ -1,8 +1,11 @@
 import { defineConfig } from 'vitest/config';
+import { buildDefines } from '../../build-defines.mjs';
 
 // The interface in Debian's Chromium: the built page and the static-data mirror on loopback,
 // a fake shell bridge and Playwright's fake clock. One file at a time: each drives a browser.
 export default defineConfig({
+  // Test-side helpers read the catalogue code too, with the bundle's compiled-in values.
+  define: buildDefines({}),
   test: {
     include: ['ui/test/browser/**/*.browser.test.ts'],
     environment: 'node',

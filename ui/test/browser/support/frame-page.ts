@@ -16,11 +16,16 @@ export interface FrameOptions {
   readonly offline?: boolean;
   /** Changes the item catalogue on its way to the page. */
   readonly editItems?: (items: Record<string, unknown>) => void;
+  /** The user's locale, for digit grouping and name order; the browser's own when absent. */
+  readonly locale?: string;
 }
 
 /** A new page showing the frame; resolves once the page's script has loaded. */
 export async function openFrame(browser: Browser, options: FrameOptions = {}): Promise<Page> {
-  const context = await browser.newContext({ viewport: { width: options.width ?? 1180, height: options.height ?? 760 } });
+  const context = await browser.newContext({
+    viewport: { width: options.width ?? 1180, height: options.height ?? 760 },
+    ...(options.locale === undefined ? {} : { locale: options.locale }),
+  });
   const page = await context.newPage();
   const mirrorUrl = inject('mirrorUrl');
   if (options.offline) await page.route(`${mirrorUrl}/**`, (route) => route.abort());
