@@ -104,7 +104,7 @@ void install_script_bridge(WebKitUserContentManager* content, bridge& target) {
 
 void deliver_event(WebKitWebView* view, std::uint64_t channel, const std::string& payload_json) {
     // A JSON string literal is a JavaScript string literal, so the payload cannot break out of it.
-    const std::string script = "__rarezaruRelayEvent(" + std::to_string(channel) + ", " + nlohmann::json(payload_json).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+    const std::string script = std::string(contract::name::relay_event) + "(" + std::to_string(channel) + ", " + nlohmann::json(payload_json).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
     webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), bridge_world, nullptr, nullptr,
                                         nullptr, nullptr);
 }
