@@ -6,6 +6,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { launchApp, type RunningApp } from './support/app';
 import { bridgeContract, fixedFailureTexts, invoke, invokeAll, shellModules, type Call, type Outcome } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
+import { startTestRootServer } from './support/test_root';
 import { watchedLockfile, type WatchedLockfile } from './support/lockfile';
 import { holdConnections, type HeldConnections } from './support/witness';
 
@@ -98,6 +99,38 @@ describe('each command answers through the bridge', () => {
     // two replies differ: neither call got the other's answer.
     const texts = outcomes.map((outcome) => (outcome as { rejected: string }).rejected);
     expect(new Set(texts).size).toBe(2);
+  });
+});
+
+describe('a test build connects where its environment points it', () => {
+  test('live_get reaches a live API on the given origin through the given root certificate', async () => {
+    const game = { allPlayers: [{ championName: 'Annie' }], events: { Events: [] } };
+    const server = await startTestRootServer(game);
+    let simulated: RunningApp | undefined;
+    try {
+      simulated = await launchApp(display, {
+        env: { RAREZARU_TEST_LIVE_ORIGIN: server.origin, RAREZARU_TEST_GAME_ROOT_PEM: server.rootPemPath },
+      });
+      expect(await invoke(simulated.session, { name: 'live_get', args: { path: '/liveclientdata/allgamedata' } })).toEqual({ resolved: game });
+      expect(server.requests).toEqual(['/liveclientdata/allgamedata']);
+    } finally {
+      await simulated?.stop();
+      await server.close();
+    }
+  });
+
+  test('without the test root, the same server is refused', async () => {
+    const server = await startTestRootServer({});
+    let unrooted: RunningApp | undefined;
+    try {
+      unrooted = await launchApp(display, { env: { RAREZARU_TEST_LIVE_ORIGIN: server.origin } });
+      const outcome = await invoke(unrooted.session, { name: 'live_get', args: { path: '/liveclientdata/allgamedata' } });
+      expect(outcome).toEqual({ rejected: expect.stringMatching(/certificate/i), reasonType: 'string' });
+      expect(server.requests).toEqual([]);
+    } finally {
+      await unrooted?.stop();
+      await server.close();
+    }
   });
 });
 
