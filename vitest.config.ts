@@ -1,5 +1,9 @@
 import { configDefaults, defineConfig } from 'vitest/config';
+import { writeContractModule } from './contract/generate.mjs';
 import { buildDefines } from './ui/build-defines.mjs';
+
+// The tests import the bridge contract's TypeScript view.
+writeContractModule();
 
 // Unit tests see the same compiled-in values as the bundle, taken from the same defaults.
 export default defineConfig({

@@ -4,29 +4,36 @@ import { rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { launchApp, type RunningApp } from './support/app';
-import { invoke, invokeAll, type Call, type Outcome } from './support/bridge';
+import { bridgeContract, fixedFailureTexts, invoke, invokeAll, shellModules, type Call, type Outcome } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
+import { startTestRootServer } from './support/test_root';
 import { watchedLockfile, type WatchedLockfile } from './support/lockfile';
-import { holdConnections } from './support/witness';
+import { holdConnections, type HeldConnections } from './support/witness';
 
 // A statistics file in "data" under the working folder, one of the places read_meta looks.
 const statistics = { schema: 1, source: 'e2e', values: [1, 2.5, null, true, 'Ünïcode ✓'], nested: { empty: {} } };
 const statisticsPath = 'data/meta.json';
 
-const hostFailureTexts = ['bad-path', 'lockfile-not-found', 'no-meta'];
 
 let display: Display;
 let app: RunningApp;
 let lockfile: WatchedLockfile;
+// Stands in for the live game API: the test build takes its origin from the environment.
+let live: HeldConnections;
 
 beforeAll(async () => {
   display = await startDisplay();
-  app = await launchApp(display, { files: { [statisticsPath]: JSON.stringify(statistics) } });
+  live = await holdConnections(2);
+  app = await launchApp(display, {
+    files: { [statisticsPath]: JSON.stringify(statistics) },
+    env: { RAREZARU_TEST_LIVE_ORIGIN: `https://127.0.0.1:${live.port}` },
+  });
   lockfile = await watchedLockfile(join(app.home, 'lockfile'));
 });
 
 afterAll(async () => {
   await app?.stop();
+  await live?.close();
   await lockfile?.close();
   await display?.stop();
 });
@@ -54,7 +61,7 @@ describe('each command answers through the bridge', () => {
     if (expected === 'transport failure') {
       // The listener drops the connection: the HTTP client's own description, not a host code.
       expect(outcome).toEqual({ rejected: expect.stringMatching(/\S/), reasonType: 'string' });
-      expect(hostFailureTexts).not.toContain((outcome as { rejected: string }).rejected);
+      expect(fixedFailureTexts).not.toContain((outcome as { rejected: string }).rejected);
     } else {
       expect(outcome).toEqual(expected);
     }
@@ -77,25 +84,52 @@ describe('each command answers through the bridge', () => {
   });
 
   test('two live_get calls in flight together both settle, each with its own reply', async () => {
-    // The live API's fixed port: the listener ends both connections only once both are open.
-    const live = await holdConnections(2999, 2);
+    // The listener ends both connections only once both are open.
+    const outcomes = await invokeAll(app.session, [
+      { name: 'live_get', args: { path: '/liveclientdata/allgamedata' } },
+      { name: 'live_get', args: { path: '/liveclientdata/allgamedata' } },
+    ]);
+    await live.allOpen;
+    expect(live.mostAtOnce()).toBe(2);
+    expect(outcomes).toEqual([
+      { rejected: expect.stringMatching(/\S/), reasonType: 'string' },
+      { rejected: expect.stringMatching(/\S/), reasonType: 'string' },
+    ]);
+    // One connection was dropped and the other answered with bytes that are not TLS, so the
+    // two replies differ: neither call got the other's answer.
+    const texts = outcomes.map((outcome) => (outcome as { rejected: string }).rejected);
+    expect(new Set(texts).size).toBe(2);
+  });
+});
+
+describe('a test build connects where its environment points it', () => {
+  test('live_get reaches a live API on the given origin through the given root certificate', async () => {
+    const game = { allPlayers: [{ championName: 'Annie' }], events: { Events: [] } };
+    const server = await startTestRootServer(game);
+    let simulated: RunningApp | undefined;
     try {
-      const outcomes = await invokeAll(app.session, [
-        { name: 'live_get', args: { path: '/liveclientdata/allgamedata' } },
-        { name: 'live_get', args: { path: '/liveclientdata/allgamedata' } },
-      ]);
-      await live.allOpen;
-      expect(live.mostAtOnce()).toBe(2);
-      expect(outcomes).toEqual([
-        { rejected: expect.stringMatching(/\S/), reasonType: 'string' },
-        { rejected: expect.stringMatching(/\S/), reasonType: 'string' },
-      ]);
-      // One connection was dropped and the other answered with bytes that are not TLS, so the
-      // two replies differ: neither call got the other's answer.
-      const texts = outcomes.map((outcome) => (outcome as { rejected: string }).rejected);
-      expect(new Set(texts).size).toBe(2);
+      simulated = await launchApp(display, {
+        env: { RAREZARU_TEST_LIVE_ORIGIN: server.origin, RAREZARU_TEST_GAME_ROOT_PEM: server.rootPemPath },
+      });
+      expect(await invoke(simulated.session, { name: 'live_get', args: { path: '/liveclientdata/allgamedata' } })).toEqual({ resolved: game });
+      expect(server.requests).toEqual(['/liveclientdata/allgamedata']);
     } finally {
-      await live.close();
+      await simulated?.stop();
+      await server.close();
+    }
+  });
+
+  test('without the test root, the same server is refused', async () => {
+    const server = await startTestRootServer({});
+    let unrooted: RunningApp | undefined;
+    try {
+      unrooted = await launchApp(display, { env: { RAREZARU_TEST_LIVE_ORIGIN: server.origin } });
+      const outcome = await invoke(unrooted.session, { name: 'live_get', args: { path: '/liveclientdata/allgamedata' } });
+      expect(outcome).toEqual({ rejected: expect.stringMatching(/certificate/i), reasonType: 'string' });
+      expect(server.requests).toEqual([]);
+    } finally {
+      await unrooted?.stop();
+      await server.close();
     }
   });
 });
@@ -159,22 +193,25 @@ describe('only the application\'s own document reaches the bridge', () => {
     let seen: Record<string, string>;
     try {
       seen = await app.session.execute<Record<string, string>>(
-        `const request = { scope: 'command', name: 'lcu_get', args: { path: '/lol-gameflow/v1/gameflow-phase' } };
+        `const [names, coreModule] = arguments;
+         const request = { scope: 'command', name: 'lcu_get', args: { path: '/lol-gameflow/v1/gameflow-phase' } };
          const text = JSON.stringify(request);
-         const seen = { origin: self.origin, ownBridge: typeof window.__rarezaruBridge };
+         const seen = { origin: self.origin, ownBridge: typeof window[names.page_bridge] };
          const attempt = async (label, action) => {
            try { seen[label] = 'resolved: ' + JSON.stringify(await action()); }
            catch (reason) { seen[label] = reason instanceof Error ? reason.name : String(reason); }
          };
          // The host's message handler itself, had it been registered where page scripts live.
-         await attempt('messageHandler', () => window.webkit.messageHandlers.rarezaru.postMessage(text));
-         await attempt('parentBridge', () => parent.__rarezaruBridge.call(text));
-         await attempt('topBridge', () => top.__rarezaruBridge.call(text));
-         await attempt('shellModule', async () => (await import('rarezaru://localhost/shell/core.js')).invoke('lcu_get', request.args));
+         await attempt('messageHandler', () => window.webkit.messageHandlers[names.message_handler].postMessage(text));
+         await attempt('parentBridge', () => parent[names.page_bridge].call(text));
+         await attempt('topBridge', () => top[names.page_bridge].call(text));
+         await attempt('shellModule', async () => (await import('rarezaru://localhost' + coreModule)).invoke('lcu_get', request.args));
          // Messages and events, in case anything in the top document relayed them.
          for (const message of [text, request]) top.postMessage(message, '*');
          document.dispatchEvent(new CustomEvent('rarezaru', { detail: text }));
          return seen;`,
+        bridgeContract.names,
+        shellModules.core,
       );
     } finally {
       await app.session.switchToFrame(null);

@@ -3,6 +3,7 @@
 // violation, and a loopback server that would have answered never sees the request.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { launchApp, type RunningApp } from './support/app';
+import { bridgeContract, bundlePath } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
 import { startHttpWitness, type HttpWitness } from './support/witness';
 
@@ -84,9 +85,8 @@ function attempt(kind: 'inline-script' | 'fetch' | 'script' | 'frame', target: s
 }
 
 describe('the policy the document is served with', () => {
-  test('each of the nine embedded files arrives with its type, nosniff and the same policy', async () => {
-    const files = ['/index.html', '/app.js', '/style.css', '/assets/logo.webp', '/assets/inter-variable.woff2',
-      '/shell/core.js', '/shell/window.js', '/shell/update.js', '/shell/process.js'];
+  test('each embedded file arrives with its type, nosniff and the same policy', async () => {
+    const files = bridgeContract.bundle.map(bundlePath);
     const served = await app.session.execute<{ path: string; status: number; type: string | null; nosniff: string | null; csp: string | null }[]>(
       `return Promise.all(arguments[0].map(async (path) => {
          const response = await fetch(path);
@@ -95,7 +95,8 @@ describe('the policy the document is served with', () => {
        }));`,
       files,
     );
-    const types = ['text/html', 'text/javascript', 'text/css', 'image/webp', 'font/woff2', ...Array(4).fill('text/javascript')];
+    const typeOf: Record<string, string> = { html: 'text/html', js: 'text/javascript', css: 'text/css', svg: 'image/svg+xml', webp: 'image/webp', woff2: 'font/woff2' };
+    const types = files.map((path) => typeOf[path.slice(path.lastIndexOf('.') + 1)]);
     expect(served.map(({ path, status, type, nosniff }) => ({ path, status, type: type?.split(';')[0], nosniff }))).toEqual(
       files.map((path, index) => ({ path, status: 200, type: types[index], nosniff: 'nosniff' })),
     );

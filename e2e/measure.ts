@@ -102,7 +102,7 @@ async function main(): Promise<void> {
   const runs = Math.max(1, Number(values.runs));
   const testBuild = appBinary();
   // Memory is best measured on the optimised build when there is one (./run makes it).
-  const releaseBuild = join(repoRoot, 'build/release/host/src/shell/rarezaru');
+  const releaseBuild = join(repoRoot, 'build/release/host/src/app/rarezaru');
   const memoryBuild = process.env.RAREZARU_MEASURE_BINARY ?? (existsSync(releaseBuild) ? releaseBuild : testBuild);
 
   const display = await startDisplay();

@@ -23,6 +23,11 @@ afterAll(async () => {
 
 test.each<[string, Record<string, string | undefined>, RegExp]>([
   ['the application context cannot be built', { RAREZARU_TEST_FAULT: 'context' }, /^rarezaru: the application context failed to build: .+$/],
+  [
+    'the test root certificate cannot be read',
+    { RAREZARU_TEST_GAME_ROOT_PEM: '/nonexistent/root.pem' },
+    /^rarezaru: the application context failed to build: .*RAREZARU_TEST_GAME_ROOT_PEM.*$/,
+  ],
   ['the shell fails (forced in the test build)', { RAREZARU_TEST_FAULT: 'shell' }, /^error while running rarezaru: .+$/],
   ['the shell cannot open a display', { DISPLAY: undefined, WAYLAND_DISPLAY: undefined }, /^error while running rarezaru: .+$/],
 ])('%s: a failure status and one line on standard error', async (_, changes, line) => {

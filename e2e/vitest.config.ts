@@ -1,5 +1,9 @@
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
+import { writeContractModule } from '../contract/generate.mjs';
+
+// The tests and their fakes import the bridge contract's TypeScript view.
+writeContractModule();
 
 // The real app under Xvfb: one file at a time (each starts its own display, driver and app),
 // with time limits sized for starting WebKit rather than for unit tests.

@@ -1,8 +1,10 @@
 # Sourced by ./run and ./test: installs what a fresh Debian 12 with only git lacks.
 # Debian packages come from apt (through sudo when not root); npm packages from the lock file.
+# Every header, library and program the build and the scripts use comes from a listed package or
+# one it depends on; libgtest-dev, for one, does not bring gMock, so libgmock-dev is listed too.
 
 build_packages=(build-essential cmake pkg-config ninja-build libgtk-3-dev libwebkit2gtk-4.1-dev
-  libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev libgtest-dev libcpp-httplib-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev libgtest-dev libgmock-dev libcpp-httplib-dev
   ca-certificates curl openssl librsvg2-bin webp)
 display_packages=(xvfb xauth x11-utils xdotool openbox imagemagick)
 test_packages=(webkit2gtk-driver chromium)

@@ -1,16 +1,18 @@
 #!/usr/bin/env node
 // Bundles the interface into the folder the host's asset packer embeds:
 //   node ui/build.mjs --out DIR [--data-dragon-url URL] [--version X.Y.Z]
-// The folder holds the nine embedded files: index.html, app.js, style.css, the logo (rendered from
-// its SVG source to WebP) and the font under assets/, and the shell's four script modules under shell/.
+// The folder holds exactly the files the bridge contract lists: index.html, app.js, style.css, the
+// logo (rendered from its SVG source to WebP) and the font under assets/, and the shell's script
+// modules under shell/.
 import { build } from 'esbuild';
 import { execFile } from 'node:child_process';
-import { mkdir, mkdtemp, copyFile, rm } from 'node:fs/promises';
+import { access, mkdir, mkdtemp, copyFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, relative, resolve } from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 import { parseArgs, promisify } from 'node:util';
+import { readContract, writeContractModule } from '../contract/generate.mjs';
 import { buildDefines } from './build-defines.mjs';
 
 const uiDir = dirname(fileURLToPath(import.meta.url));
@@ -28,8 +30,11 @@ if (!values.out) {
 const outDir = resolve(values.out);
 const define = buildDefines({ dataDragonUrl: values['data-dragon-url'], version: values.version });
 
+// The shell modules import the contract's TypeScript view.
+writeContractModule();
+const bundleFiles = readContract().bundle;
 const shellDir = join(uiDir, 'src/shell');
-const shellModules = ['core', 'window', 'update', 'process'];
+const shellModules = bundleFiles.filter((file) => file.startsWith('shell/')).map((file) => basename(file, '.js'));
 
 // The shell's modules are embedded as files of their own, so that every importer shares one
 // instance of each: an import of one of them becomes an import of its URL instead of a copy.
@@ -79,6 +84,14 @@ await copyFile(join(uiDir, 'index.html'), join(outDir, 'index.html'));
 await copyFile(join(uiDir, 'style.css'), join(outDir, 'style.css'));
 await renderLogo(join(uiDir, 'assets/logo.svg'), join(outDir, 'assets/logo.webp'));
 await copyFile(interFont, join(outDir, 'assets/inter-variable.woff2'));
+
+// The host embeds the files the contract lists: a listed file this script did not make fails here.
+for (const file of bundleFiles) {
+  await access(join(outDir, file)).catch(() => {
+    console.error(`ui/build.mjs: the bundle lacks ${file}, which contract/bridge.json lists`);
+    process.exit(1);
+  });
+}
 
 // The logo's source is SVG; the page shows a 1419 x 1108 WebP with transparency, rendered here by
 // Debian's librsvg (rsvg-convert) and lossless webp (cwebp), so the picture is the same every build.

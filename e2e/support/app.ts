@@ -14,7 +14,7 @@ export const repoRoot = resolve(fileURLToPath(new URL('../..', import.meta.url))
 
 /** The test build of the app; ./test builds it before the end-to-end suite runs. */
 export function appBinary(): string {
-  const binary = process.env.RAREZARU_E2E_BINARY ?? join(repoRoot, 'build/test/host/src/shell/rarezaru');
+  const binary = process.env.RAREZARU_E2E_BINARY ?? join(repoRoot, 'build/test/host/src/app/rarezaru');
   if (!existsSync(binary)) {
     throw new Error(`${binary} does not exist: build the test configuration first (./test does), or set RAREZARU_E2E_BINARY`);
   }

@@ -2,7 +2,6 @@
 // page" from "sent and failed", and "two calls in flight" from "one after the other".
 import { createServer as createHttpServer, type Server as HttpServer } from 'node:http';
 import { createServer as createTcpServer, type Socket } from 'node:net';
-import { waitFor } from './processes';
 
 export interface HttpWitness {
   origin: string;
@@ -33,6 +32,8 @@ export async function startHttpWitness(): Promise<HttpWitness> {
 }
 
 export interface HeldConnections {
+  /** The free loopback port it listens on. */
+  port: number;
   /** Resolves once `count` connections are open at the same time. */
   allOpen: Promise<void>;
   /** The largest number of connections that were open at once. */
@@ -41,11 +42,11 @@ export interface HeldConnections {
 }
 
 /**
- * A TCP listener that keeps every connection open until `count` of them are open together, then
- * ends them all: the first by closing, the others by answering with bytes that are not TLS, so
- * each client sees a failure of its own kind.
+ * A TCP listener on a free loopback port that keeps every connection open until `count` of them
+ * are open together, then ends them all: the first by closing, the others by answering with bytes
+ * that are not TLS, so each client sees a failure of its own kind.
  */
-export async function holdConnections(port: number, count: number): Promise<HeldConnections> {
+export async function holdConnections(count: number): Promise<HeldConnections> {
   const open = new Set<Socket>();
   let mostAtOnce = 0;
   let releaseAll: () => void = () => undefined;
@@ -62,18 +63,10 @@ export async function holdConnections(port: number, count: number): Promise<Held
       else held.end('HTTP/1.1 400 Not TLS\r\n\r\n');
     });
   });
-  // A fixed port may be held for a moment by another suite's server; wait a little for it.
-  await waitFor(`127.0.0.1:${port} to be free (another program holds it)`, () =>
-    new Promise<true | undefined>((resolve, reject) => {
-      const onError = (error: NodeJS.ErrnoException): void => (error.code === 'EADDRINUSE' ? resolve(undefined) : reject(error));
-      server.once('error', onError);
-      server.listen(port, '127.0.0.1', () => {
-        server.off('error', onError);
-        resolve(true);
-      });
-    }),
-  10000);
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const address = server.address();
   return {
+    port: typeof address === 'object' && address ? address.port : 0,
     allOpen,
     mostAtOnce: () => mostAtOnce,
     close: () =>

@@ -23,7 +23,7 @@ struct packed_file {
 std::optional<packed_file> pack_file(std::string path, std::string_view bytes);
 
 // C++ source defining `function_name` (qualified, e.g. "rarezaru::embedded::ui_assets") as a
-// function that returns the table of the given files, in the form config/embedded_assets.hpp reads.
+// function that returns the table of the given files, in the form shell/embedded_assets.hpp reads.
 std::string asset_table_source(const std::vector<packed_file>& files, std::string_view function_name);
 
 }  // namespace rarezaru::tools

@@ -1,21 +1,13 @@
 #include "commands/commands.hpp"
 
-#include "commands/connectors.hpp"
 #include "commands/lockfile.hpp"
 #include "commands/meta_reader.hpp"
 #include "commands/platform.hpp"
-#include "config/settings.hpp"
 
 namespace rarezaru::commands {
 
-command_result lcu_get(std::string_view path) {
-    // Built on every call: a client restarted with a new port and password is found at once.
-    const auto candidates = lockfile_candidates(platform::environment_variable("REVAVUZAD_EVIDIRAD"));
-    return lcu_get(path, candidates, settings::game_root_certificate);
-}
-
-command_result live_get(std::string_view path) {
-    return live_get(path, live_origin, settings::game_root_certificate);
+std::vector<std::filesystem::path> program_lockfile_candidates() {
+    return lockfile_candidates(platform::environment_variable("REVAVUZAD_EVIDIRAD"));
 }
 
 command_result read_meta() {

@@ -2,15 +2,19 @@
 
 #include "commands/command_result.hpp"
 
-#include <string_view>
+#include <filesystem>
+#include <vector>
 
 namespace rarezaru::commands {
 
-// The three bridge commands with the program's own settings (lockfile candidates from the
-// environment and the install folders, the compiled-in game root certificate, the real folders).
-// lcu_get and live_get block for up to their time limits: run them on a worker, never on the UI thread.
-command_result lcu_get(std::string_view path);
-command_result live_get(std::string_view path);
+// What the program's own commands read from the machine. lcu_get and live_get themselves are the
+// connectors (connectors.hpp), given their settings by the program at start-up.
+
+// The lockfile candidates of the program: the path REVAVUZAD_EVIDIRAD names, then the install folders.
+std::vector<std::filesystem::path> program_lockfile_candidates();
+
+// read_meta over the program's own folders (local application data, the working folder, beside
+// the executable).
 command_result read_meta();
 
 }  // namespace rarezaru::commands

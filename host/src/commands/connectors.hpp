@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-// The two loopback connectors with everything they depend on passed in; commands.hpp wires them to
-// the program's own lockfile candidates and compiled-in root certificate.
+// The two loopback connectors with everything they depend on passed in; the program hands them its
+// settings record (lockfile candidates, live origin, root certificate), built once at start-up.
 namespace rarezaru::commands {
 
 inline constexpr std::chrono::milliseconds lcu_time_limit{2500};
@@ -21,7 +21,7 @@ inline constexpr std::string_view live_origin = "https://127.0.0.1:2999";
 command_result lcu_get(std::string_view path, std::span<const std::filesystem::path> lockfile_candidates,
                        std::string_view root_certificate_pem);
 
-// GET `path` on the live game API at `origin` (the program always uses live_origin), without
+// GET `path` on the live game API at `origin` (a release build always uses live_origin), without
 // authentication.
 command_result live_get(std::string_view path, std::string_view origin, std::string_view root_certificate_pem);
 

@@ -7,14 +7,14 @@ namespace rarezaru::commands {
 
 command_result json_reply(const fetch_outcome& outcome, std::string_view service) {
     if (const auto* failure = std::get_if<client_failure>(&outcome)) {
-        return command_result::failure(failure->description);
+        return command_result::failure(failure_kind::transport, failure->description);
     }
     const auto& response = std::get<http_response>(outcome);
     if (response.status < 200 || response.status > 299) {
-        return command_result::failure(status_failure_text(service, response.status));
+        return command_result::failure(failure_kind::http_status, status_failure_text(service, response.status));
     }
     command_result parsed = parse_json_document(response.body);
-    if (!parsed.ok()) return command_result::failure("error decoding response body: " + parsed.error());
+    if (!parsed.ok()) return command_result::failure(failure_kind::bad_json, "error decoding response body: " + parsed.error());
     return parsed;
 }
 

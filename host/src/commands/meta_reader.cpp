@@ -24,7 +24,7 @@ command_result read_meta(std::span<const std::filesystem::path> search_list) {
         command_result parsed = parse_json_document(*text);
         if (parsed.ok()) return parsed;
     }
-    return command_result::failure("no-meta");
+    return command_result::failure(failure_kind::no_meta);
 }
 
 }  // namespace rarezaru::commands

@@ -3,16 +3,8 @@
 #include <algorithm>
 
 namespace rarezaru::config {
-namespace {
 
-constexpr std::array<std::pair<bridge_scope, std::string_view>, 4> scope_names{{
-    {bridge_scope::command, "command"},
-    {bridge_scope::window, "window"},
-    {bridge_scope::process, "process"},
-    {bridge_scope::update, "update"},
-}};
-
-}  // namespace
+using contract::scope_names;
 
 std::optional<bridge_scope> parse_bridge_scope(std::string_view name) {
     for (const auto& [scope, text] : scope_names) {
@@ -30,7 +22,7 @@ std::string_view scope_name(bridge_scope scope) {
 
 bool is_granted(bridge_scope scope, std::string_view operation) {
     return std::any_of(granted_operations.begin(), granted_operations.end(),
-                       [&](const access_rule& rule) { return rule.scope == scope && rule.operation == operation; });
+                       [&](const access_rule& rule) { return rule.in == scope && rule.name == operation; });
 }
 
 }  // namespace rarezaru::config

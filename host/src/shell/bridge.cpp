@@ -65,18 +65,19 @@ void bridge::handle(std::string_view text, const reply& answer) {
 }
 
 void bridge::handle_window(const bridge_request& request, const reply& answer) {
+    namespace operation = contract::window;
     const std::string& name = request.name;
-    if (name == "minimize") {
+    if (name == operation::minimize) {
         window_.minimize();
-    } else if (name == "close") {
+    } else if (name == operation::close) {
         window_.close();
-    } else if (name == "set_always_on_top") {
+    } else if (name == operation::set_always_on_top) {
         const auto on_top = bool_argument(request.args, "value");
         if (!on_top) return answer.reject(argument_error("window.set_always_on_top", "value", "a boolean"));
         window_.set_always_on_top(*on_top);
-    } else if (name == "start_dragging") {
+    } else if (name == operation::start_dragging) {
         if (!window_.start_dragging()) return answer.reject("no pointer button is pressed on the window");
-    } else if (name == "toggle_maximize") {
+    } else if (name == operation::toggle_maximize) {
         window_.toggle_maximize();
     } else {
         return answer.reject(not_allowed_text(request.scope, name));

@@ -10,12 +10,13 @@ public:
     [[nodiscard]] config::bridge_scope scope() const override { return config::bridge_scope::process; }
 
     void handle(const service_call& call, runtime& host) override {
-        if (call.operation == "exit") {
+        namespace operation = contract::process;
+        if (call.operation == operation::exit) {
             const auto code = optional_integer_argument(call.args, "code", 0, 255);
             if (!code) return call.answer.reject(argument_error("process.exit", "code", "an integer from 0 to 255"));
             call.answer.resolve(nullptr);
             host.exit(static_cast<int>(code->value_or(0)));
-        } else if (call.operation == "restart") {
+        } else if (call.operation == operation::restart) {
             call.answer.resolve(nullptr);
             host.restart();
         } else {
@@ -29,7 +30,7 @@ public:
     [[nodiscard]] config::bridge_scope scope() const override { return config::bridge_scope::update; }
 
     void handle(const service_call& call, runtime&) override {
-        if (call.operation == "check") return call.answer.resolve(nullptr);
+        if (call.operation == contract::update::check) return call.answer.resolve(nullptr);
         call.answer.reject("no update is available");
     }
 };

@@ -4,7 +4,7 @@
 // own origin, and the bridge through which the page calls the host. This header is all the host
 // sees; each platform implements run() in its own folder (linux/: GTK 3 + WebKitGTK 4.1).
 
-#include "config/embedded_assets.hpp"
+#include "shell/embedded_assets.hpp"
 #include "config/window_config.hpp"
 #include "shell/reply.hpp"
 #include "shell/runtime.hpp"
@@ -23,7 +23,7 @@ namespace rarezaru::shell {
 // Everything the shell needs to open the app, built once before it runs.
 struct application_context {
     config::window_config window;
-    config::asset_table assets;
+    asset_table assets;
     std::string content_security_policy;
     std::string document_query;  // appended to the document's address after "?" when not empty
 };

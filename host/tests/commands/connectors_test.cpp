@@ -376,11 +376,12 @@ TEST(DefaultCommands, LcuGetReadsTheLockfileNamedByTheEnvironment) {
         folder.write("lockfile", "LeagueClient:8120:" + std::to_string(support::closed_port()) + ":pw:https");
     {
         const support::scoped_environment_variable unset("REVAVUZAD_EVIDIRAD", std::nullopt);
-        EXPECT_EQ(commands::lcu_get("/lol-gameflow/v1/gameflow-phase").error(), "lockfile-not-found");
-        EXPECT_EQ(commands::lcu_get("lol-gameflow/v1/gameflow-phase").error(), "bad-path");
+        const auto candidates = program_lockfile_candidates();
+        EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", candidates, game_root_pem()).error(), "lockfile-not-found");
+        EXPECT_EQ(lcu_get("lol-gameflow/v1/gameflow-phase", candidates, game_root_pem()).error(), "bad-path");
     }
     const support::scoped_environment_variable named("REVAVUZAD_EVIDIRAD", lockfile.string());
-    const command_result result = commands::lcu_get("/lol-gameflow/v1/gameflow-phase");
+    const command_result result = lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), game_root_pem());
     ASSERT_FALSE(result.ok());
     // The lockfile was found: the call went as far as connecting to its (closed) port.
     EXPECT_THAT(result.error(), HasSubstr("Failed to connect"));

@@ -1,5 +1,5 @@
 #include "asset_packer.hpp"
-#include "config/embedded_assets.hpp"
+#include "shell/embedded_assets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <vector>
 
 namespace rarezaru::test {
-config::asset_table fixture_assets();  // packed from fixtures/ at build time
+shell::asset_table fixture_assets();  // packed from fixtures/ at build time
 }
 
 namespace {
 
-using rarezaru::config::find_asset;
-using rarezaru::config::packed_asset;
-using rarezaru::config::unpack;
+using rarezaru::shell::find_asset;
+using rarezaru::shell::packed_asset;
+using rarezaru::shell::unpack;
 
 std::string fixture_bytes(const std::string& name) {
     std::ifstream in(std::string(RAREZARU_FIXTURE_DIR) + "/" + name, std::ios::binary);

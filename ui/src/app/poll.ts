@@ -5,6 +5,7 @@ import { demoSnapshot } from '../engine/demo';
 import type { LiveSnapshot } from '../engine/live-context';
 import { buildIdleView, buildLiveView, buildPregameView, type BuildInput, type BuiltView } from './view-builders';
 import type { ChampSelectSession, ControllerState, ViewState } from './view-state';
+import type { ArgsParameter, CommandArgs, CommandName } from '../shell/core';
 
 /** Delays of the poll chain, in milliseconds. */
 export const pollDelays = {
@@ -22,7 +23,7 @@ export const sessionPath = '/lol-champ-select/v1/session';
 
 /** What a poll needs from the page: command values (undefined on failure) and a redraw. */
 export interface PollEnv {
-  callData(name: string, args: Record<string, unknown>): Promise<unknown>;
+  callData<Command extends CommandName>(name: Command, ...args: ArgsParameter<CommandArgs<Command>>): Promise<unknown>;
   render(): void;
 }
 

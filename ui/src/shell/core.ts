@@ -1,6 +1,11 @@
 // The page's end of the host bridge. Before any page script runs, the shell puts a small bridge
 // object into the application's top document; every call to the host goes through it. Opened in
-// an ordinary browser the object is missing, and every call fails at once.
+// an ordinary browser the object is missing, and every call fails at once. Every name a call
+// carries comes from the bridge contract, so a name the host does not know fails the type check.
+import { bridgeContract } from '../../../contract/generated/bridge';
+
+/** The bridge contract: commands, service operations, failure kinds, event channels, bundle files. */
+export { bridgeContract };
 
 /** A JSON value exactly as the host sends it. */
 export type JsonValue = null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
@@ -19,13 +24,41 @@ export interface ShellBridge {
   listen(channel: number, listener: (payload: string) => void): () => void;
 }
 
-/** The shell services a page may call besides the commands. */
-export type ServiceScope = 'window' | 'update' | 'process';
+type Contract = typeof bridgeContract;
+type ArgTypes = { string: string; boolean: boolean; integer: number };
+type ArgType<Spec> = Spec extends keyof ArgTypes ? ArgTypes[Spec] : Spec extends `${infer Type extends keyof ArgTypes}?` ? ArgTypes[Type] : never;
+type RequiredKeys<Specs> = { [Key in keyof Specs]: Specs[Key] extends `${string}?` ? never : Key }[keyof Specs];
+/** The argument object of an operation, from its contract entry ("integer?" is an optional number). */
+export type ArgsOf<Specs> = { -readonly [Key in RequiredKeys<Specs>]: ArgType<Specs[Key]> } & {
+  -readonly [Key in Exclude<keyof Specs, RequiredKeys<Specs>>]?: ArgType<Specs[Key]>;
+};
+/** The argument list of a call: optional when the operation takes no required argument. */
+export type ArgsParameter<Args> = Record<string, never> extends Args ? [args?: Args] : [args: Args];
 
-type BridgeHolder = { __rarezaruBridge?: ShellBridge };
+/** The host's commands. */
+export type CommandName = keyof Contract['commands'];
+export type CommandArgs<Command extends CommandName> = Command extends CommandName ? ArgsOf<Contract['commands'][Command]['args']> : never;
+/** The shell services a page may call besides the commands. */
+export type ServiceScope = keyof Contract['services'];
+export type ServiceOperation<Scope extends ServiceScope> = Scope extends ServiceScope ? keyof Contract['services'][Scope] & string : never;
+export type ServiceArgs<Scope extends ServiceScope, Operation extends string> = Scope extends ServiceScope
+  ? Operation extends keyof Contract['services'][Scope]
+    ? ArgsOf<Contract['services'][Scope][Operation]>
+    : never
+  : never;
+
+/** Why a command failed, as the host names it. */
+export type FailureKind = keyof Contract['failures'];
+type FixedFailureKind = { [Kind in FailureKind]: Contract['failures'][Kind] extends string ? Kind : never }[FailureKind];
+/** The failure texts that never vary ("lockfile-not-found", ...): the others tell their cause. */
+export const fixedFailureTexts = Object.fromEntries(
+  Object.entries(bridgeContract.failures).filter(([, text]) => typeof text === 'string'),
+) as { readonly [Kind in FixedFailureKind]: Contract['failures'][Kind] };
+
+type BridgeHolder = Partial<Record<Contract['names']['page_bridge'], ShellBridge>>;
 
 function bridge(): ShellBridge | undefined {
-  return (globalThis as BridgeHolder).__rarezaruBridge;
+  return (globalThis as BridgeHolder)[bridgeContract.names.page_bridge];
 }
 
 /** True when the page runs inside the app's window with the shell's bridge, false in a browser. */
@@ -39,7 +72,7 @@ function failureText(reason: unknown): string {
   return String(reason);
 }
 
-async function send<T>(scope: 'command' | ServiceScope, name: string, args: Record<string, unknown>): Promise<T> {
+async function send<T>(scope: 'command' | ServiceScope, name: string, args: object): Promise<T> {
   const shell = bridge();
   if (!shell) return Promise.reject(shellAbsentText);
   let reply: string;
@@ -54,14 +87,23 @@ async function send<T>(scope: 'command' | ServiceScope, name: string, args: Reco
 /**
  * Calls one of the host's commands. Resolves with the command's JSON value; rejects with the
  * failure text (a string), e.g. `await invoke('live_get', { path: '/liveclientdata/allgamedata' })`.
+ * The name and the arguments are checked against the contract (with an explicit result type, the
+ * arguments against those of every command).
  */
-export function invoke<T = JsonValue>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  return send<T>('command', command, args);
+export function invoke<T = JsonValue, Command extends CommandName = CommandName>(
+  command: Command,
+  ...[args]: ArgsParameter<CommandArgs<Command>>
+): Promise<T> {
+  return send<T>('command', command, args ?? {});
 }
 
 /** Calls an operation of a shell service; used by the window, update and process modules. */
-export function callService<T = JsonValue>(scope: ServiceScope, operation: string, args: Record<string, unknown> = {}): Promise<T> {
-  return send<T>(scope, operation, args);
+export function callService<T = JsonValue, Scope extends ServiceScope = ServiceScope, Operation extends ServiceOperation<Scope> = ServiceOperation<Scope>>(
+  scope: Scope,
+  operation: Operation,
+  ...[args]: ArgsParameter<ServiceArgs<Scope, Operation>>
+): Promise<T> {
+  return send<T>(scope, operation, args ?? {});
 }
 
 /** A numbered stream of events from the host, e.g. the progress of a download. */

@@ -23,7 +23,7 @@ export interface Update extends UpdateOffer {
   downloadAndInstall(onEvent?: (event: DownloadEvent) => void): Promise<void>;
 }
 
-function withProgress(operation: string, version: string, onEvent?: (event: DownloadEvent) => void): Promise<void> {
+function withProgress(operation: 'download' | 'download_and_install', version: string, onEvent?: (event: DownloadEvent) => void): Promise<void> {
   const channel = openChannel<DownloadEvent>((event) => onEvent?.(event));
   return callService<null>('update', operation, { version, channel: channel.id })
     .then(() => undefined)

@@ -23,8 +23,8 @@ function scriptedEnv(script: Script) {
     calls,
     renders: () => renders,
     env: {
-      callData: async (name: string, args: Record<string, unknown>): Promise<unknown> => {
-        const key = typeof args['path'] === 'string' ? `${name} ${args['path']}` : name;
+      callData: async (name: string, args?: { path?: string }): Promise<unknown> => {
+        const key = typeof args?.path === 'string' ? `${name} ${args.path}` : name;
         calls.push(key);
         return Object.hasOwn(script, key) ? script[key] : undefined;
       },

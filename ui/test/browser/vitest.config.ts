@@ -1,5 +1,9 @@
 import { defineConfig } from 'vitest/config';
+import { writeContractModule } from '../../../contract/generate.mjs';
 import { buildDefines } from '../../build-defines.mjs';
+
+// The page's shell modules import the bridge contract's TypeScript view.
+writeContractModule();
 
 // The interface in Debian's Chromium: the built page and the static-data mirror on loopback,
 // a fake shell bridge and Playwright's fake clock. One file at a time: each drives a browser.

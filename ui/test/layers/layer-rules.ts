@@ -3,14 +3,16 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, posix, relative } from 'node:path';
 
-export type Layer = 'data' | 'engine' | 'app' | 'shell' | 'constants' | 'entry';
+export type Layer = 'data' | 'engine' | 'app' | 'shell' | 'constants' | 'contract' | 'entry';
 
 /** Which layers each layer may import; its own is always allowed. */
 export const allowedImports: Readonly<Record<Layer, readonly Layer[]>> = {
   constants: [],
+  contract: [],
   data: ['constants'],
   engine: ['data', 'constants'],
-  shell: ['constants'],
+  // The page's end of the bridge takes its names from the contract; nothing else speaks it.
+  shell: ['constants', 'contract'],
   app: ['data', 'engine', 'shell', 'constants'],
   entry: ['app', 'shell', 'data', 'engine', 'constants'],
 };
@@ -19,6 +21,7 @@ export const allowedImports: Readonly<Record<Layer, readonly Layer[]>> = {
 export function layerOf(path: string): Layer | undefined {
   if (path === 'main.ts') return 'entry';
   if (path === 'build-constants.ts') return 'constants';
+  if (path === '../../contract/generated/bridge.ts') return 'contract';
   const top = path.split('/')[0];
   return top === 'data' || top === 'engine' || top === 'app' || top === 'shell' ? top : undefined;
 }

@@ -16,6 +16,7 @@ describe('the interface layers', () => {
     ['app/render.ts', "import { start } from '../main';", 'app may not import entry'],
     ['shell/core.ts', "import { findItem } from '../data/catalogue';", 'shell may not import data'],
     ['app/render.ts', "import { x } from '../../test/fixtures/static-data';", 'outside the known layers'],
+    ['app/poll.ts', "import { bridgeContract } from '../../../contract/generated/bridge';", 'app may not import contract'],
     ['data/census.ts', "import { build } from 'esbuild';", 'imports a package; the interface bundles only its own code'],
   ])('%s with `%s` is refused: %s', (file, line, reason) => {
     expect(layerViolations(new Map([[file, `// a slip\n${line}\n`]]))).toEqual([

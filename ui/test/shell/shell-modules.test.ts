@@ -1,9 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { callService, dragRegionAttribute, invoke, isShellPresent, shellAbsentText, type ShellBridge } from '../../src/shell/core';
+import { bridgeContract, callService, dragRegionAttribute, fixedFailureTexts, invoke, isShellPresent, shellAbsentText, type ShellBridge } from '../../src/shell/core';
 import { check, type DownloadEvent } from '../../src/shell/update';
 import { installDragRegions, type AppWindow } from '../../src/shell/window';
 
-type Holder = { __rarezaruBridge?: ShellBridge };
+type Holder = Record<string, ShellBridge | undefined>;
+const pageBridge = bridgeContract.names.page_bridge;
 
 /** Installs a fake of the shell's page object that answers each call with `answer(request)`. */
 function fakeShell(answer: (request: { scope: string; name: string; args: Record<string, unknown> }) => Promise<string>) {
@@ -20,12 +21,12 @@ function fakeShell(answer: (request: { scope: string; name: string; args: Record
       return () => listeners.delete(channel);
     },
   };
-  (globalThis as Holder).__rarezaruBridge = bridge;
+  (globalThis as unknown as Holder)[pageBridge] = bridge;
   return { requests, listeners };
 }
 
 afterEach(() => {
-  delete (globalThis as Holder).__rarezaruBridge;
+  delete (globalThis as unknown as Holder)[pageBridge];
 });
 
 describe('core', () => {
@@ -37,7 +38,7 @@ describe('core', () => {
   });
 
   it.each([
-    ['a failure text', 'lockfile-not-found', 'lockfile-not-found'],
+    ['a failure text', fixedFailureTexts.lockfile_not_found, 'lockfile-not-found'],
     ['an Error', new Error('command lcu_get  not found'), 'command lcu_get  not found'],
   ])('rejects with the text of %s', async (_, reason, text) => {
     fakeShell(() => Promise.reject(reason));

@@ -1,5 +1,7 @@
 #include "shell/linux/asset_scheme.hpp"
 
+#include "shell/linux/gobject_ptr.hpp"
+
 #include <libsoup/soup.h>
 
 #include <cstring>
@@ -21,21 +23,19 @@ void respond(WebKitURISchemeRequest* request, int status, const char* reason, st
              const std::string& policy) {
     const auto size = static_cast<gint64>(body.size());
     GBytes* bytes = bytes_of(std::move(body));
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    const auto stream = gobject_ptr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
 
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-    g_object_unref(stream);
+    const auto response = gobject_ptr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
     const std::string type(mime_type);
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
-    webkit_uri_scheme_response_set_content_type(response, type.c_str());
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), reason);
+    webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", type.c_str());
     soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
     soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -43,8 +43,8 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     if (is_app_uri(uri)) {
         const char* path = webkit_uri_scheme_request_get_path(request);
-        if (const auto* asset = config::find_asset(server.assets, path ? path : "")) {
-            if (auto bytes = config::unpack(*asset)) {
+        if (const auto* asset = find_asset(server.assets, path ? path : "")) {
+            if (auto bytes = unpack(*asset)) {
                 return respond(request, 200, "OK", asset->mime_type, std::move(*bytes), server.content_security_policy);
             }
             return respond(request, 500, "Internal Server Error", "text/plain; charset=utf-8", "damaged asset",

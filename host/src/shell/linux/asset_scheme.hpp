@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/embedded_assets.hpp"
+#include "shell/embedded_assets.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -13,7 +13,7 @@ inline constexpr const char* app_scheme = "rarezaru";
 inline constexpr const char* app_origin = "rarezaru://localhost";
 
 struct asset_server {
-    config::asset_table assets;
+    asset_table assets;
     std::string content_security_policy;
 };
 

@@ -25,17 +25,6 @@
 #include <vector>
 
 namespace rarezaru::shell {
-
-app_builder& app_builder::register_service(std::unique_ptr<service> added) {
-    services_.push_back(std::move(added));
-    return *this;
-}
-
-app_builder& app_builder::set_command_handler(command_handler handler) {
-    handler_ = std::move(handler);
-    return *this;
-}
-
 namespace {
 
 using gtk::gobject_ptr;
@@ -199,17 +188,16 @@ void on_view_close(WebKitWebView*, gpointer window) { static_cast<gtk::main_wind
 #endif
 
 gobject_ptr<WebKitWebView> make_web_view(WebKitWebContext* context, WebKitUserContentManager* content) {
-    WebKitSettings* settings = webkit_settings_new_with_settings("enable-developer-extras", FALSE,
+    const auto settings = gobject_ptr<WebKitSettings>::adopt(webkit_settings_new_with_settings("enable-developer-extras", FALSE,
                                                                  "javascript-can-open-windows-automatically", FALSE,
                                                                  "allow-file-access-from-file-urls", FALSE,
-                                                                 "allow-universal-access-from-file-urls", FALSE, nullptr);
+                                                                 "allow-universal-access-from-file-urls", FALSE, nullptr));
     gboolean automated = FALSE;
 #ifdef RAREZARU_AUTOMATION
     automated = launched_by_webdriver() ? TRUE : FALSE;
 #endif
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
-                                              "settings", settings, "is-controlled-by-automation", automated, nullptr));
-    g_object_unref(settings);
+                                              "settings", settings.get(), "is-controlled-by-automation", automated, nullptr));
     // A new widget's reference is floating; sink it so this reference is ours beside the window's.
     return gobject_ptr<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
 }

@@ -1,5 +1,6 @@
 #include "shell/linux/script_bridge.hpp"
 
+#include "shell/linux/gobject_ptr.hpp"
 #include "shell/linux/injected_scripts.hpp"
 #include "shell/linux/ui_thread.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 // released only there, since neither WebKit nor JavaScriptCore may be touched from a worker.
 struct pending_answer {
     WebKitScriptMessageReply* reply;
-    JSCContext* context;
+    gobject_ptr<JSCContext> context;
     bool ok;
     std::string text;
 };
@@ -26,10 +27,9 @@ gboolean answer_on_ui_thread(gpointer data) {
     if (pending.ok) {
         // The value travels as its JSON text; the page parses it, so any JSON value arrives exactly.
         GBytes* text = g_bytes_new_static(pending.text.data(), pending.text.size());
-        JSCValue* value = jsc_value_new_string_from_bytes(pending.context, text);
+        const auto value = gobject_ptr<JSCValue>::adopt(jsc_value_new_string_from_bytes(pending.context.get(), text));
         g_bytes_unref(text);
-        webkit_script_message_reply_return_value(pending.reply, value);
-        g_object_unref(value);
+        webkit_script_message_reply_return_value(pending.reply, value.get());
     } else {
         webkit_script_message_reply_return_error_message(pending.reply, pending.text.c_str());
     }
@@ -39,21 +39,20 @@ gboolean answer_on_ui_thread(gpointer data) {
 void release_pending(gpointer data) {
     auto* pending = static_cast<pending_answer*>(data);
     webkit_script_message_reply_unref(pending->reply);
-    g_object_unref(pending->context);
     delete pending;
 }
 
 class script_reply_channel final : public reply_channel {
 public:
     script_reply_channel(WebKitScriptMessageReply* reply, JSCContext* context)
-        : reply_{webkit_script_message_reply_ref(reply)}, context_{static_cast<JSCContext*>(g_object_ref(context))} {}
+        : reply_{webkit_script_message_reply_ref(reply)}, context_{gobject_ptr<JSCContext>::share(context)} {}
     script_reply_channel(const script_reply_channel&) = delete;
     script_reply_channel& operator=(const script_reply_channel&) = delete;
     // shell::reply delivers exactly once before it lets go of its channel, so nothing is left here.
     ~script_reply_channel() override = default;
 
     void deliver(bool ok, std::string text) override {
-        auto* pending = new pending_answer{std::exchange(reply_, nullptr), std::exchange(context_, nullptr), ok, std::move(text)};
+        auto* pending = new pending_answer{std::exchange(reply_, nullptr), std::move(context_), ok, std::move(text)};
         // On the UI thread this answers at once; from a worker it queues the answer for the main
         // loop, which is the only thread that may touch WebKit (even after the loop has ended).
         if (on_ui_thread()) {
@@ -66,7 +65,7 @@ public:
 
 private:
     WebKitScriptMessageReply* reply_;
-    JSCContext* context_;
+    gobject_ptr<JSCContext> context_;
 };
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* webkit_reply, gpointer data) {
@@ -105,7 +104,7 @@ void install_script_bridge(WebKitUserContentManager* content, bridge& target) {
 
 void deliver_event(WebKitWebView* view, std::uint64_t channel, const std::string& payload_json) {
     // A JSON string literal is a JavaScript string literal, so the payload cannot break out of it.
-    const std::string script = "__rarezaruRelayEvent(" + std::to_string(channel) + ", " + nlohmann::json(payload_json).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+    const std::string script = std::string(contract::name::relay_event) + "(" + std::to_string(channel) + ", " + nlohmann::json(payload_json).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
     webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), bridge_world, nullptr, nullptr,
                                         nullptr, nullptr);
 }

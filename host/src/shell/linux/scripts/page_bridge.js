@@ -2,6 +2,7 @@
 // run. It sends each call to the relay as an event and settles the call when the relay answers.
 // The relay lives in a script world of its own that only the shell can reach; no other frame,
 // and no script that is not the app's own document, gets a route to the host.
+// The @NAME@ fields are filled in from the bridge contract when the host is built.
 (() => {
   'use strict';
   const pending = new Map();
@@ -18,7 +19,7 @@
     }
   };
 
-  window.addEventListener('rarezaru-bridge-reply', (event) => {
+  window.addEventListener('@RAREZARU_BRIDGE_CHANNEL_REPLY@', (event) => {
     const reply = readDetail(event);
     const call = reply && pending.get(reply.id);
     if (!call) return;
@@ -27,7 +28,7 @@
     else call.reject(typeof reply.error === 'string' ? reply.error : 'invalid reply from the host');
   });
 
-  window.addEventListener('rarezaru-bridge-event', (event) => {
+  window.addEventListener('@RAREZARU_BRIDGE_CHANNEL_EVENT@', (event) => {
     const message = readDetail(event);
     const listener = message && listeners.get(message.channel);
     if (listener && typeof message.payload === 'string') listener(message.payload);
@@ -39,7 +40,7 @@
       const id = nextId++;
       return new Promise((resolve, reject) => {
         pending.set(id, { resolve, reject });
-        window.dispatchEvent(new CustomEvent('rarezaru-bridge-call', { detail: JSON.stringify({ id, request }) }));
+        window.dispatchEvent(new CustomEvent('@RAREZARU_BRIDGE_CHANNEL_CALL@', { detail: JSON.stringify({ id, request }) }));
       });
     },
     listen(channel, listener) {
@@ -49,5 +50,5 @@
       };
     },
   });
-  Object.defineProperty(window, '__rarezaruBridge', { value: bridge, enumerable: false, writable: false, configurable: false });
+  Object.defineProperty(window, '@RAREZARU_BRIDGE_PAGE_BRIDGE@', { value: bridge, enumerable: false, writable: false, configurable: false });
 })();

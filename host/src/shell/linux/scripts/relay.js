@@ -3,15 +3,15 @@
 // one included) cannot reach it: the page's scripts reach the host only through these events.
 (() => {
   'use strict';
-  // Must match the handler name the shell registers.
-  const host = window.webkit.messageHandlers.rarezaru;
+  // The handler the shell registers; the @NAME@ fields are filled in from the bridge contract.
+  const host = window.webkit.messageHandlers['@RAREZARU_BRIDGE_MESSAGE_HANDLER@'];
 
   const send = (type, message) => {
     window.dispatchEvent(new CustomEvent(type, { detail: JSON.stringify(message) }));
   };
   const failureText = (error) => (error instanceof Error ? error.message : String(error));
 
-  window.addEventListener('rarezaru-bridge-call', (event) => {
+  window.addEventListener('@RAREZARU_BRIDGE_CHANNEL_CALL@', (event) => {
     let call;
     try {
       call = JSON.parse(event.detail);
@@ -21,13 +21,13 @@
     if (!call || typeof call.id !== 'number' || typeof call.request !== 'string') return;
     // The host answers with the value as JSON text, or rejects with the failure text.
     host.postMessage(call.request).then(
-      (value) => send('rarezaru-bridge-reply', typeof value === 'string'
+      (value) => send('@RAREZARU_BRIDGE_CHANNEL_REPLY@', typeof value === 'string'
         ? { id: call.id, ok: true, value }
         : { id: call.id, ok: false, error: 'invalid reply from the host' }),
-      (error) => send('rarezaru-bridge-reply', { id: call.id, ok: false, error: failureText(error) }),
+      (error) => send('@RAREZARU_BRIDGE_CHANNEL_REPLY@', { id: call.id, ok: false, error: failureText(error) }),
     );
   });
 
   // The host calls this, in this world, to deliver an event to the page's listener on `channel`.
-  globalThis.__rarezaruRelayEvent = (channel, payload) => send('rarezaru-bridge-event', { channel, payload });
+  globalThis['@RAREZARU_BRIDGE_RELAY_EVENT@'] = (channel, payload) => send('@RAREZARU_BRIDGE_CHANNEL_EVENT@', { channel, payload });
 })();

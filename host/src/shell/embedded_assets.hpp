@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace rarezaru::config {
+namespace rarezaru::shell {
 
 // One file of the interface, compiled into the program Brotli-compressed by the asset packer.
 struct packed_asset {
@@ -25,4 +25,4 @@ const packed_asset* find_asset(asset_table table, std::string_view path);
 // exactly the recorded size.
 std::optional<std::string> unpack(const packed_asset& asset);
 
-}  // namespace rarezaru::config
+}  // namespace rarezaru::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/command_result.hpp"
+#include "host_settings.hpp"
 #include "shell/reply.hpp"
 #include "shell/shell.hpp"
 
@@ -17,7 +18,8 @@ struct command_bodies {
     std::function<commands::command_result()> read_meta;
 };
 
-command_bodies real_command_bodies();
+// The real commands, connecting where the settings say and trusting their root.
+command_bodies real_command_bodies(host_settings settings);
 
 // Resolves the call with the result's value or rejects it with its failure text.
 void answer_with(const shell::reply& answer, const commands::command_result& result);

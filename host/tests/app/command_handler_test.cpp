@@ -1,4 +1,5 @@
 #include "command_handler.hpp"
+#include "contract/bridge.hpp"
 
 #include "test_doubles.hpp"
 
@@ -26,7 +27,7 @@ struct recorded_bodies {
                 },
                 [this](std::string_view path) {
                     runs.push_back("live_get " + std::string(path));
-                    return command_result::failure("live 404 Not Found");
+                    return command_result::failure(rarezaru::commands::failure_kind::http_status, "live 404 Not Found");
                 },
                 [this] {
                     runs.push_back("read_meta");
@@ -83,7 +84,7 @@ TEST_F(command_handler_fixture, answers_read_meta_before_returning) {
     EXPECT_TRUE(host.tasks.empty());
     EXPECT_EQ(reply.answers(), (answers{{true, R"({"version":1})"}}));
 
-    bodies.meta = command_result::failure("no-meta");
+    bodies.meta = command_result::failure(rarezaru::commands::failure_kind::no_meta);
     auto [again_taken, again] = call("read_meta", nlohmann::json::object());
     EXPECT_EQ(again.answers(), (answers{{false, "no-meta"}}));
 }
@@ -93,6 +94,27 @@ TEST_F(command_handler_fixture, passes_object_members_on_in_the_order_they_came)
     bodies.meta = command_result::success(nlohmann::ordered_json::parse(text));
     auto [taken, reply] = call("read_meta", nlohmann::json::object());
     EXPECT_EQ(reply.answers(), (answers{{true, text}}));
+}
+
+TEST_F(command_handler_fixture, takes_every_command_the_contract_lists) {
+    for (const auto& operation : rarezaru::contract::operations) {
+        if (operation.in != rarezaru::contract::scope::command) continue;
+        auto [taken, reply] = call(std::string(operation.name), {{"path", "/"}});
+        EXPECT_TRUE(taken) << operation.name;
+    }
+}
+
+TEST(failure_texts, of_fixed_kinds_are_the_ones_the_page_knows) {
+    using rarezaru::contract::failure_kind;
+    using rarezaru::contract::fixed_text;
+    EXPECT_EQ(fixed_text(failure_kind::bad_path), "bad-path");
+    EXPECT_EQ(fixed_text(failure_kind::lockfile_not_found), "lockfile-not-found");
+    EXPECT_EQ(fixed_text(failure_kind::no_meta), "no-meta");
+    // The others carry the text of their cause.
+    for (const auto kind : {failure_kind::transport, failure_kind::http_status, failure_kind::bad_json}) {
+        EXPECT_EQ(fixed_text(kind), "");
+        EXPECT_EQ(rarezaru::commands::command_result::failure(kind, "lcu 404 Not Found").error(), "lcu 404 Not Found");
+    }
 }
 
 TEST_F(command_handler_fixture, declines_any_other_name_and_leaves_the_call_alone) {

@@ -1,11 +1,11 @@
-#include "config/embedded_assets.hpp"
+#include "shell/embedded_assets.hpp"
 
 #include <brotli/decode.h>
 
 #include <algorithm>
 #include <cstdint>
 
-namespace rarezaru::config {
+namespace rarezaru::shell {
 
 const packed_asset* find_asset(asset_table table, std::string_view path) {
     const auto found = std::find_if(table.begin(), table.end(), [&](const packed_asset& asset) { return asset.path == path; });
@@ -22,4 +22,4 @@ std::optional<std::string> unpack(const packed_asset& asset) {
     return bytes;
 }
 
-}  // namespace rarezaru::config
+}  // namespace rarezaru::shell

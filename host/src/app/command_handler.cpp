@@ -1,15 +1,26 @@
 #include "command_handler.hpp"
 
 #include "commands/commands.hpp"
+#include "commands/connectors.hpp"
+#include "contract/bridge.hpp"
 #include "shell/arguments.hpp"
 
+#include <memory>
 #include <string>
 #include <utility>
 
 namespace rarezaru::host {
 
-command_bodies real_command_bodies() {
-    return {commands::lcu_get, commands::live_get, commands::read_meta};
+command_bodies real_command_bodies(host_settings settings) {
+    // Shared by the bodies, which run on workers and only read it.
+    auto shared = std::make_shared<const host_settings>(std::move(settings));
+    return {[shared](std::string_view path) {
+                return commands::lcu_get(path, shared->lockfile_candidates, shared->game_root_certificate);
+            },
+            [shared](std::string_view path) {
+                return commands::live_get(path, shared->live_origin, shared->game_root_certificate);
+            },
+            [] { return commands::read_meta(); }};
 }
 
 void answer_with(const shell::reply& answer, const commands::command_result& result) {
@@ -21,9 +32,10 @@ void answer_with(const shell::reply& answer, const commands::command_result& res
 }
 
 shell::command_handler make_command_handler(command_bodies bodies) {
+    namespace command = contract::command;
     return [bodies = std::move(bodies)](const shell::command_call& call, shell::runtime& host) {
-        const bool is_lcu = call.name == "lcu_get";
-        if (is_lcu || call.name == "live_get") {
+        const bool is_lcu = call.name == command::lcu_get;
+        if (is_lcu || call.name == command::live_get) {
             const std::string* path = shell::string_argument(call.args, "path");
             if (!path) {
                 call.answer.reject(shell::argument_error(call.name, "path", "a string"));
@@ -36,7 +48,7 @@ shell::command_handler make_command_handler(command_bodies bodies) {
             if (!spawned) call.answer.reject("the host is too busy to take the call");
             return true;
         }
-        if (call.name == "read_meta") {
+        if (call.name == command::read_meta) {
             answer_with(call.answer, bodies.read_meta());
             return true;
         }

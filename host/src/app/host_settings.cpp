@@ -1,0 +1,27 @@
+#include "host_settings.hpp"
+
+#include "commands/commands.hpp"
+#include "commands/connectors.hpp"
+#include "commands/text_file.hpp"
+#include "config/settings.hpp"
+
+#include <utility>
+
+namespace rarezaru::host {
+
+host_settings release_settings() {
+    return {std::string(commands::live_origin), commands::program_lockfile_candidates(),
+            std::string(settings::game_root_certificate)};
+}
+
+std::variant<host_settings, std::string> with_test_overrides(host_settings settings, const environment_lookup& environment) {
+    if (auto origin = environment(test_live_origin_variable)) settings.live_origin = std::move(*origin);
+    if (const auto pem_path = environment(test_game_root_variable)) {
+        auto pem = commands::read_utf8_file(*pem_path);
+        if (!pem) return "cannot read the root certificate that " + std::string(test_game_root_variable) + " names: " + *pem_path;
+        settings.game_root_certificate = std::move(*pem);
+    }
+    return settings;
+}
+
+}  // namespace rarezaru::host
