@@ -16,8 +16,8 @@ updater_settings built_in_settings(std::filesystem::path executable) {
     settings.executable = std::move(executable);
     // A manifest is a few hundred bytes; a program build a few megabytes. The caps only stop a
     // runaway server from filling the memory; the time limits from holding a worker for good.
-    settings.manifest_download = {30s, 1u << 20, std::string(update_root_certificate)};
-    settings.artifact_download = {15min, 256u << 20, std::string(update_root_certificate)};
+    settings.manifest_download = {30s, 1u << 20, std::string(update_root_certificate), 30s};
+    settings.artifact_download = {15min, 256u << 20, std::string(update_root_certificate), 30s};
     return settings;
 }
 

@@ -90,6 +90,8 @@ std::variant<std::string, download_failure> download(const std::string& url, con
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.root_certificate_pem.empty()) set(CURLOPT_CAINFO_BLOB, &root);
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.time_limit.count()));
+    set(CURLOPT_LOW_SPEED_LIMIT, 1024L);
+    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stall_limit.count()));
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.size_limit));
     set(CURLOPT_FAILONERROR, 1L);
     set(CURLOPT_NOSIGNAL, 1L);

@@ -27,6 +27,8 @@ struct download_settings {
     std::size_t size_limit = 1 << 20;              // bytes of body; a larger body fails the download
     // PEM text of the one root to trust instead of the system's trust store; empty for the store.
     std::string root_certificate_pem;
+    // A transfer slower than 1 KiB/s for this long has stalled and fails, long before the time limit.
+    std::chrono::seconds stall_limit{30};
 };
 
 struct download_failure {

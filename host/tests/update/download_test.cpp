@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 const std::string body = patterned_bytes(100'000, 1);
 
 download_settings test_settings(std::size_t size_limit = 1 << 20) {
-    return {10s, size_limit, artifact_server::root_pem()};
+    return {10s, size_limit, artifact_server::root_pem(), 10s};
 }
 
 // Every event of one download, and the checks that hold for any sequence.
@@ -137,9 +137,9 @@ TEST(Download, FailsOnAnythingButATrustedHttpsSuccess) {
         {"status 404", server.url("/gone"), test_settings(), "404"},
         {"untrusted root", untrusted.origin() + "/app", test_settings(), "certificate"},
         {"certificate not naming the host", unnamed.origin() + "/app",
-         {10s, 1 << 20, support::game_chain().root.certificate_pem()}, "127.0.0.1"},
+         {10s, 1 << 20, support::game_chain().root.certificate_pem(), 10s}, "127.0.0.1"},
         {"plain http", "http://127.0.0.1:" + std::to_string(support::closed_port()) + "/app", test_settings(), "http"},
-        {"over the time limit", silent_url, {300ms, 1 << 20, artifact_server::root_pem()}, "imed out"},
+        {"over the time limit", silent_url, {300ms, 1 << 20, artifact_server::root_pem(), 10s}, "imed out"},
     };
     for (const auto& c : cases) {
         recorded_events recorded;

@@ -102,8 +102,8 @@ private:
         made.running_version = "0.3.0";
         made.platform = linux_x64;
         made.executable = executable_;
-        made.manifest_download = {10s, 1 << 20, artifact_server::root_pem()};
-        made.artifact_download = {10s, artifact_size_limit, artifact_server::root_pem()};
+        made.manifest_download = {10s, 1 << 20, artifact_server::root_pem(), 10s};
+        made.artifact_download = {10s, artifact_size_limit, artifact_server::root_pem(), 10s};
         return made;
     }
 
@@ -155,7 +155,7 @@ TEST(Updater, ACheckThatCannotReadTheManifestFails) {
     for (const auto& [path, reason] : {std::pair{"/rarezaru/latest.json", "bad update manifest: \"version\" is not a string"},
                                        std::pair{"/elsewhere.json", "the update manifest could not be fetched"}}) {
         updater service({server.url(path), release_key().public_key_setting(), "0.3.0", linux_x64,
-                         folder.path() / "rarezaru", {10s, 1 << 20, artifact_server::root_pem()}, {}});
+                         folder.path() / "rarezaru", {10s, 1 << 20, artifact_server::root_pem(), 10s}, {}});
         auto checked = service.check();
         ASSERT_TRUE(std::holds_alternative<update_failure>(checked)) << path;
         EXPECT_THAT(std::get<update_failure>(checked).reason, HasSubstr(reason));
