@@ -1,6 +1,7 @@
 #include "update/install.hpp"
 
 #include "artifact_server.hpp"
+#include "test_files.hpp"
 #include "test_support.hpp"
 
 #include <gmock/gmock.h>
@@ -19,18 +20,9 @@ namespace {
 
 namespace support = testing::support;
 using testing::patterned_bytes;
+using testing::names_in;
+using testing::read_file;
 using ::testing::HasSubstr;
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 const std::string old_program = patterned_bytes(20'000, 7);
 const std::string new_program = patterned_bytes(60'000, 8);

@@ -5,6 +5,7 @@
 #include "update/signature.hpp"
 
 #include "artifact_server.hpp"
+#include "test_files.hpp"
 #include "test_signing.hpp"
 #include "test_support.hpp"
 
@@ -22,6 +23,7 @@ namespace {
 
 namespace support = testing::support;
 using testing::patterned_bytes;
+using testing::read_file;
 using testing::signing_key;
 
 struct script_run {
@@ -45,11 +47,6 @@ script_run run_script(const std::string& arguments) {
     const int status = ::pclose(pipe);
     run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 class SignScript : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "update/updater.hpp"
 
 #include "artifact_server.hpp"
+#include "test_files.hpp"
 #include "test_signing.hpp"
 #include "test_support.hpp"
 
@@ -23,6 +24,8 @@ namespace support = testing::support;
 using testing::artifact_server;
 using testing::delivery;
 using testing::patterned_bytes;
+using testing::names_in;
+using testing::read_file;
 using testing::release_comment;
 using testing::route;
 using testing::sign_artifact;
@@ -36,17 +39,6 @@ const std::string new_program = patterned_bytes(300'000, 4);
 const signing_key& release_key() {
     static const signing_key key = signing_key::generate();
     return key;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> names_in(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 // One release as the update server publishes it: the manifest on one server, the artifact on another.
