@@ -49,21 +49,42 @@ export async function startDisplay(): Promise<Display> {
 
     const rcPath = join(configDir, 'rc.xml');
     await writeFile(rcPath, openboxConfig);
+    await startWindowManager(rcPath, env, started);
+    return { name, env, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+// On a loaded machine openbox has been seen to exit at once, with nothing on standard error, while
+// the fresh display settles; a second start then manages it. A failure names how openbox ended.
+async function startWindowManager(rcPath: string, env: NodeJS.ProcessEnv, started: Spawned[]): Promise<void> {
+  const attempts = 3;
+  for (let attempt = 1; ; attempt += 1) {
     const openbox = spawnGroup('openbox', ['--sm-disable', '--config-file', rcPath], { env });
     started.push(openbox);
-    await waitFor(
+    const managing = waitFor(
       'openbox to manage the display',
       async () => {
-        if (openbox.child.exitCode !== null) throw new Error(`openbox exited: ${openbox.stderr()}`);
         const text = await output('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], env);
         return /window id # 0x[0-9a-f]+/i.test(text) ? true : undefined;
       },
       10000,
     );
-    return { name, env, stop };
-  } catch (error) {
-    await stop();
-    throw error;
+    const ended = openbox.exited.then((exit) => {
+      throw new Error(`openbox exited (${exit.code ?? exit.signal}): ${openbox.stderr()}`);
+    });
+    try {
+      await Promise.race([managing, ended]);
+      managing.catch(() => undefined);
+      ended.catch(() => undefined);
+      return;
+    } catch (error) {
+      managing.catch(() => undefined);
+      const gone = openbox.child.exitCode !== null || openbox.child.signalCode !== null;
+      if (!gone || attempt === attempts) throw error;
+    }
   }
 }
 
