@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+namespace rarezaru::update {
+class updater;
+}
+
 namespace rarezaru::shell {
 
 // One call of a service operation that the access rules grant.
@@ -30,8 +34,11 @@ public:
 // exit {"code": 0-255}, restart {}.
 std::unique_ptr<service> make_process_service();
 
-// The self-update service as the page sees it. This one knows of no update server: every check
-// answers null (no update), and download and install, having nothing to fetch, are refused.
+// The self-update service: check {} answers the offer ({version, currentVersion, notes?, date?})
+// or null; download and download_and_install {version, channel} send "Started", "Progress" and
+// "Finished" events to the page's channel; install {version} installs what download verified.
+// The first form uses the compiled-in settings and the running program's own file.
 std::unique_ptr<service> make_update_service();
+std::unique_ptr<service> make_update_service(std::shared_ptr<update::updater> updater);
 
 }  // namespace rarezaru::shell

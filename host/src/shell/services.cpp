@@ -24,19 +24,8 @@ public:
     }
 };
 
-class update_service final : public service {
-public:
-    [[nodiscard]] config::bridge_scope scope() const override { return config::bridge_scope::update; }
-
-    void handle(const service_call& call, runtime&) override {
-        if (call.operation == "check") return call.answer.resolve(nullptr);
-        call.answer.reject("no update is available");
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<service> make_process_service() { return std::make_unique<process_service>(); }
-std::unique_ptr<service> make_update_service() { return std::make_unique<update_service>(); }
 
 }  // namespace rarezaru::shell

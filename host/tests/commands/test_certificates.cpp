@@ -3,6 +3,7 @@
 #include <openssl/pem.h>
 #include <openssl/ec.h>
 #include <openssl/rsa.h>
+#include <openssl/x509v3.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -31,6 +32,7 @@ struct certificate_shape {
     long version;            // X509_VERSION_1 or X509_VERSION_3
     const char* common_name;
     const EVP_MD* digest;
+    const char* subject_alt_name = nullptr;  // e.g. "IP:127.0.0.1"; none when null
 };
 
 // A certificate for `key`, signed by `issuer`'s key, or self-signed when there is no issuer.
@@ -56,15 +58,22 @@ key_and_certificate make_certificate(const certificate_shape& shape, std::unique
     add("CN", shape.common_name);
     const X509_NAME* issuer_name = issuer ? X509_get_subject_name(issuer->certificate.get()) : name;
     require(X509_set_issuer_name(certificate, issuer_name) == 1, "issuer name");
+    if (shape.subject_alt_name != nullptr) {
+        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, shape.subject_alt_name);
+        require(extension != nullptr, "subject alternative name");
+        const int added = X509_add_ext(certificate, extension, -1);
+        X509_EXTENSION_free(extension);
+        require(added == 1, "subject alternative name");
+    }
 
     EVP_PKEY* signing_key = issuer ? issuer->key.get() : made.key.get();
     require(X509_sign(certificate, signing_key, shape.digest) > 0, "signature");
     return made;
 }
 
-trust_chain make_chain(const char* root_name) {
+trust_chain make_chain(const char* root_name, const char* server_alt_name = nullptr) {
     const certificate_shape root_shape{X509_VERSION_1, root_name, EVP_sha1()};
-    const certificate_shape server_shape{X509_VERSION_3, "rclient", EVP_sha256()};
+    const certificate_shape server_shape{X509_VERSION_3, "rclient", EVP_sha256(), server_alt_name};
     trust_chain chain;
     chain.root = make_certificate(root_shape, make_rsa_key(), nullptr);
     chain.server = make_certificate(server_shape, make_p256_key(), &chain.root);
@@ -83,6 +92,11 @@ std::string key_and_certificate::certificate_pem() const {
 
 const trust_chain& game_chain() {
     static const trust_chain chain = make_chain("Test Game Engineering Certificate Authority");
+    return chain;
+}
+
+const trust_chain& loopback_named_chain() {
+    static const trust_chain chain = make_chain("Test Loopback Certificate Authority", "IP:127.0.0.1");
     return chain;
 }
 

@@ -35,6 +35,9 @@ struct trust_chain {
 
 // The chain whose root the client is configured to trust.
 const trust_chain& game_chain();
+// The same shape, but the server certificate names 127.0.0.1 as a subject alternative name, so a
+// client that checks the host name (as one using a public trust store must) accepts it on loopback.
+const trust_chain& loopback_named_chain();
 // An unrelated chain of the same shape.
 const trust_chain& other_chain();
 

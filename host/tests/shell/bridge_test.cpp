@@ -154,11 +154,14 @@ TEST_F(bridge_fixture, process_service_exits_with_the_given_code_or_restarts) {
     EXPECT_EQ(call(request("process", "kill")), (answers{{false, "process.kill not allowed"}}));
 }
 
-TEST_F(bridge_fixture, update_service_offers_no_update) {
+// The update service checks its arguments at once and leaves the network to a worker.
+TEST_F(bridge_fixture, update_calls_reach_the_update_service) {
     services.push_back(rarezaru::shell::make_update_service());
-    EXPECT_EQ(call(request("update", "check")), (answers{{true, "null"}}));
-    EXPECT_EQ(call(request("update", "download_and_install", {{"version", "9.9.9"}, {"channel", 1}})),
-              (answers{{false, "no update is available"}}));
+    EXPECT_EQ(call(request("update", "download_and_install", {{"channel", 1}})),
+              (answers{{false, "invalid args `version` for update.download_and_install: expected a string"}}));
+    EXPECT_TRUE(host.tasks.empty());
+    EXPECT_EQ(call(request("update", "check")), answers{});
+    EXPECT_EQ(host.tasks.size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rarezaru::update {
+
+struct install_failure {
+    std::string reason;
+};
+
+// Installs a verified artifact in place of the program at `executable`.
+//
+// Linux (install_linux.cpp): the artifact is the new executable. It is written to a temporary file
+// in the executable's own folder, flushed to disk, made executable and renamed over the old file in
+// one step. Until that rename the old file is untouched, so a failure at any point (or a crash, or
+// a full disk) leaves the old program exactly as it was; the temporary file is removed on failure.
+// The running process keeps its old image; the page then asks the process service to relaunch.
+//
+// Windows (install_windows.cpp, the port's job): the artifact is the NSIS installer. Write it to a
+// temporary folder, start it through the shell's "open" verb with the passive-mode arguments, and
+// once it has started end the program at once with status 0 so that the installer can replace the
+// executable (the relaunch the page asks for then never runs). If it cannot be started, fail with
+// the system's error and keep running.
+std::optional<install_failure> install_artifact(const std::filesystem::path& executable, std::string_view artifact);
+
+}  // namespace rarezaru::update

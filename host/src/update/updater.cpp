@@ -1,0 +1,133 @@
+#include "update/updater.hpp"
+
+#include "update/install.hpp"
+#include "update/signature.hpp"
+#include "update/version.hpp"
+
+#include <utility>
+
+namespace rarezaru::update {
+
+class updater::busy_guard {
+public:
+    explicit busy_guard(updater& owner) : owner_(owner) {
+        const std::lock_guard lock(owner_.mutex_);
+        acquired_ = !owner_.busy_;
+        owner_.busy_ = true;
+    }
+    ~busy_guard() {
+        if (!acquired_) return;
+        const std::lock_guard lock(owner_.mutex_);
+        owner_.busy_ = false;
+    }
+    busy_guard(const busy_guard&) = delete;
+    busy_guard& operator=(const busy_guard&) = delete;
+    [[nodiscard]] bool acquired() const { return acquired_; }
+
+private:
+    updater& owner_;
+    bool acquired_ = false;
+};
+
+namespace {
+
+constexpr std::string_view busy_text = "an update is already being downloaded or installed";
+
+}  // namespace
+
+updater::updater(updater_settings settings) : settings_(std::move(settings)) {}
+
+std::variant<std::optional<update_offer>, update_failure> updater::check() {
+    const auto running = parse_version(settings_.running_version);
+    if (!running) return update_failure{"the running version \"" + settings_.running_version + "\" is not a semantic version"};
+    // A build with an unusable key could never install anything; say so before any download.
+    const auto key = parse_public_key_setting(settings_.public_key_base64);
+    if (const auto* bad_key = std::get_if<signature_failure>(&key)) {
+        return update_failure{"the built-in update key is unusable: " + bad_key->reason};
+    }
+    auto fetched = update::download(settings_.manifest_url, settings_.manifest_download);
+    if (const auto* failed = std::get_if<download_failure>(&fetched)) {
+        return update_failure{"the update manifest could not be fetched: " + failed->reason};
+    }
+    const auto parsed = parse_manifest(std::get<std::string>(fetched));
+    if (const auto* bad = std::get_if<manifest_error>(&parsed)) return update_failure{"bad update manifest: " + bad->reason};
+    const auto& manifest = std::get<update_manifest>(parsed);
+
+    const auto entry = choose_entry(manifest, settings_.platform);
+    const std::lock_guard lock(mutex_);
+    if (!(manifest.version > *running) || !entry) {
+        pending_.reset();
+        return std::optional<update_offer>{};
+    }
+    pending_ = pending_update{manifest.version_text, *entry};
+    return std::optional<update_offer>{
+        update_offer{manifest.version_text, settings_.running_version, manifest.notes, manifest.pub_date}};
+}
+
+std::optional<update_failure> updater::download(const std::string& version, const download_listener& listener) {
+    const busy_guard busy(*this);
+    if (!busy.acquired()) return update_failure{std::string(busy_text)};
+    return download_locked_out(version, listener);
+}
+
+std::optional<update_failure> updater::install(const std::string& version) {
+    const busy_guard busy(*this);
+    if (!busy.acquired()) return update_failure{std::string(busy_text)};
+    return install_locked_out(version);
+}
+
+std::optional<update_failure> updater::download_and_install(const std::string& version,
+                                                            const download_listener& listener) {
+    const busy_guard busy(*this);
+    if (!busy.acquired()) return update_failure{std::string(busy_text)};
+    if (auto failed = download_locked_out(version, listener)) return failed;
+    return install_locked_out(version);
+}
+
+std::optional<update_failure> updater::download_locked_out(const std::string& version,
+                                                           const download_listener& listener) {
+    std::optional<pending_update> pending;
+    {
+        const std::lock_guard lock(mutex_);
+        pending = pending_;
+        verified_.reset();
+    }
+    if (!pending || pending->version != version) {
+        return update_failure{"no update to version " + version + " has been offered"};
+    }
+    const auto key = parse_public_key_setting(settings_.public_key_base64);
+    if (const auto* bad_key = std::get_if<signature_failure>(&key)) {
+        return update_failure{"the built-in update key is unusable: " + bad_key->reason};
+    }
+
+    auto fetched = update::download(pending->entry.url, settings_.artifact_download, listener);
+    if (const auto* failed = std::get_if<download_failure>(&fetched)) {
+        return update_failure{"the update could not be downloaded: " + failed->reason};
+    }
+    auto& artifact = std::get<std::string>(fetched);
+    const offered_release offered{pending->version, settings_.platform.keys()};
+    if (const auto refused = verify_artifact(artifact, pending->entry.signature, std::get<public_key>(key), offered)) {
+        return update_failure{"the update's signature was refused: " + refused->reason};
+    }
+    const std::lock_guard lock(mutex_);
+    verified_ = verified_artifact{pending->version, std::move(artifact)};
+    return std::nullopt;
+}
+
+std::optional<update_failure> updater::install_locked_out(const std::string& version) {
+    std::optional<verified_artifact> artifact;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!verified_ || verified_->version != version) {
+            return update_failure{"no verified download of version " + version + " is ready to install"};
+        }
+        artifact = std::move(verified_);
+        verified_.reset();
+    }
+    if (const auto failed = install_artifact(settings_.executable, artifact->bytes)) {
+        return update_failure{"the update could not be installed: " + failed->reason};
+    }
+    return std::nullopt;
+}
+
+}  // namespace rarezaru::update

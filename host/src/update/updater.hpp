@@ -1,0 +1,87 @@
+#pragma once
+
+#include "update/download.hpp"
+#include "update/manifest.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace rarezaru::update {
+
+struct updater_settings {
+    std::string manifest_url;       // HTTPS
+    std::string public_key_base64;  // base64 of the two-line public-key file
+    std::string running_version;    // the version offers must be newer than
+    platform_identity platform;
+    std::filesystem::path executable;  // the file an update replaces
+    download_settings manifest_download;
+    download_settings artifact_download;
+};
+
+// The compiled-in settings, for the program at `executable`. In automation builds (never a
+// release) the test overrides below apply as well.
+updater_settings built_in_settings(std::filesystem::path executable);
+
+// The end-to-end tests point an automation build at their own loopback update server, signing key
+// and test root, all made at test time: RAREZARU_TEST_UPDATE_URL (the manifest),
+// RAREZARU_TEST_UPDATE_PUBKEY (the public-key setting's form) and RAREZARU_TEST_UPDATE_ROOT_PEM (PEM
+// text of the one root to trust). `variable` reads one; unset ones leave the setting as it is.
+using variable_lookup = std::function<std::optional<std::string>(const char* name)>;
+updater_settings with_test_overrides(updater_settings settings, const variable_lookup& variable);
+
+// What a check found: a strictly newer version than the running one.
+struct update_offer {
+    std::string version;
+    std::string current_version;
+    std::string notes;
+    std::string date;  // the manifest's "pub_date", as given
+};
+
+struct update_failure {
+    std::string reason;
+};
+
+// The self-update flow, without any window: check, then download (which verifies the signature
+// and keeps the verified artifact in memory), then install. Each step only acts on what the step
+// before it produced for the same version, so nothing unverified is ever installed. The steps
+// block on the network and run on worker threads; they may be called from several threads, and a
+// download or install started while another runs is refused.
+class updater {
+public:
+    explicit updater(updater_settings settings);
+
+    // The offer, or nothing when the manifest's version is not newer or names no entry for this
+    // platform. A failed check leaves the last offer in place.
+    std::variant<std::optional<update_offer>, update_failure> check();
+    std::optional<update_failure> download(const std::string& version, const download_listener& listener = {});
+    std::optional<update_failure> install(const std::string& version);
+    std::optional<update_failure> download_and_install(const std::string& version,
+                                                       const download_listener& listener = {});
+
+private:
+    struct pending_update {
+        std::string version;
+        platform_entry entry;
+    };
+    struct verified_artifact {
+        std::string version;
+        std::string bytes;
+    };
+    // Marks a download or install as running for as long as it lives.
+    class busy_guard;
+
+    std::optional<update_failure> download_locked_out(const std::string& version, const download_listener& listener);
+    std::optional<update_failure> install_locked_out(const std::string& version);
+
+    const updater_settings settings_;
+    std::mutex mutex_;
+    std::optional<pending_update> pending_;
+    std::optional<verified_artifact> verified_;
+    bool busy_ = false;
+};
+
+}  // namespace rarezaru::update

@@ -1,0 +1,95 @@
+#include "update/install.hpp"
+
+#include "artifact_server.hpp"
+#include "test_files.hpp"
+#include "test_support.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace rarezaru::update {
+namespace {
+
+namespace support = testing::support;
+using testing::patterned_bytes;
+using testing::names_in;
+using testing::read_file;
+using ::testing::HasSubstr;
+
+const std::string old_program = patterned_bytes(20'000, 7);
+const std::string new_program = patterned_bytes(60'000, 8);
+
+TEST(Install, ReplacesTheProgramWithAnExecutableCopyOfTheArtifact) {
+    const support::temp_folder folder;
+    const auto executable = folder.write("rarezaru", old_program);
+    std::filesystem::permissions(executable, std::filesystem::perms(0644));
+
+    ASSERT_EQ(install_artifact(executable, new_program), std::nullopt);
+    EXPECT_EQ(read_file(executable), new_program);
+    struct stat installed {};
+    ASSERT_EQ(::stat(executable.c_str(), &installed), 0);
+    EXPECT_EQ(installed.st_mode & 07777, 0755u);
+    EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"rarezaru"});
+}
+
+TEST(Install, AProgramNotReadableByOthersStaysSo) {
+    const support::temp_folder folder;
+    const auto executable = folder.write("rarezaru", old_program);
+    std::filesystem::permissions(executable, std::filesystem::perms(04750));  // set-user-id is not carried over
+
+    ASSERT_EQ(install_artifact(executable, new_program), std::nullopt);
+    struct stat installed {};
+    ASSERT_EQ(::stat(executable.c_str(), &installed), 0);
+    EXPECT_EQ(installed.st_mode & 07777, 0750u);
+}
+
+// A write that fails part of the way (here: a file-size limit, as a full disk would) leaves the old
+// program as it was and no temporary file behind.
+TEST(Install, AFailedWriteLeavesTheOldProgramAndNoTemporaryFile) {
+    const support::temp_folder folder;
+    const auto executable = folder.write("rarezaru", old_program);
+
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 30'000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto failed = install_artifact(executable, new_program);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previous_handler);
+
+    ASSERT_TRUE(failed);
+    EXPECT_THAT(failed->reason, HasSubstr("cannot write the new program"));
+    EXPECT_EQ(read_file(executable), old_program);
+    EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"rarezaru"});
+}
+
+TEST(Install, RefusesATargetThatIsNotAnExistingFile) {
+    const support::temp_folder folder;
+    std::filesystem::create_directory(folder.path() / "rarezaru");
+    const struct {
+        std::filesystem::path target;
+        const char* reason;
+    } cases[] = {
+        {folder.path() / "missing", "cannot read"},
+        {folder.path() / "rarezaru", "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const auto failed = install_artifact(c.target, new_program);
+        ASSERT_TRUE(failed) << c.target;
+        EXPECT_THAT(failed->reason, HasSubstr(c.reason));
+        EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"rarezaru"});
+    }
+}
+
+}  // namespace
+}  // namespace rarezaru::update

@@ -1,0 +1,262 @@
+#include "update/updater.hpp"
+
+#include "artifact_server.hpp"
+#include "test_files.hpp"
+#include "test_signing.hpp"
+#include "test_support.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <set>
+#include <thread>
+
+namespace rarezaru::update {
+namespace {
+
+using namespace std::chrono_literals;
+namespace support = testing::support;
+using testing::artifact_server;
+using testing::delivery;
+using testing::patterned_bytes;
+using testing::names_in;
+using testing::read_file;
+using testing::release_comment;
+using testing::route;
+using testing::sign_artifact;
+using testing::signing_key;
+using ::testing::HasSubstr;
+
+const platform_identity linux_x64{"linux", "x86_64", "bin"};
+const std::string old_program = patterned_bytes(20'000, 3);
+const std::string new_program = patterned_bytes(300'000, 4);
+
+const signing_key& release_key() {
+    static const signing_key key = signing_key::generate();
+    return key;
+}
+
+// One release as the update server publishes it: the manifest on one server, the artifact on another.
+struct published_release {
+    std::string version = "0.3.1";
+    std::string platform_key = "linux-x86_64-bin";
+    std::string served_artifact = new_program;  // what the download gets
+    delivery how = delivery::with_length;
+    std::string signature;                       // base64; by default the release key's over new_program
+
+    published_release& with_version(std::string text) { version = std::move(text); return *this; }
+    published_release& with_platform_key(std::string key) { platform_key = std::move(key); return *this; }
+    published_release& serving(std::string bytes) { served_artifact = std::move(bytes); return *this; }
+    published_release& delivered(delivery way) { how = way; return *this; }
+    published_release& signed_with(std::string base64) { signature = std::move(base64); return *this; }
+};
+
+std::string good_signature(const std::string& version = "0.3.1", const std::string& platform = "linux-x86_64-bin") {
+    return sign_artifact(release_key(), new_program, release_comment(version, platform)).base64();
+}
+
+// A running 0.3.0 in a folder of its own, and an update server publishing `release`.
+class update_flow {
+public:
+    explicit update_flow(published_release release, std::size_t artifact_size_limit = 16 << 20)
+        : artifacts_({{"/download/rarezaru", route{release.served_artifact, release.how}}}),
+          manifests_({{"/rarezaru/latest.json", route{manifest_text(release), delivery::with_length}}}),
+          executable_(folder_.write("rarezaru", old_program)),
+          updater_(settings(artifact_size_limit)) {}
+
+    updater& service() { return updater_; }
+    [[nodiscard]] std::string installed() const { return read_file(executable_); }
+    [[nodiscard]] std::set<std::string> folder_contents() const { return names_in(folder_.path()); }
+    void release_held_download() { artifacts_.release(); }
+
+private:
+    std::string manifest_text(const published_release& release) const {
+        const nlohmann::json manifest = {
+            {"version", release.version},
+            {"notes", "Faster start"},
+            {"pub_date", "2026-12-15T10:00:00Z"},
+            {"platforms",
+             {{release.platform_key,
+               {{"url", artifacts_.url("/download/rarezaru")},
+                {"signature", release.signature.empty() ? good_signature() : release.signature}}}}}};
+        return manifest.dump();
+    }
+
+    updater_settings settings(std::size_t artifact_size_limit) const {
+        updater_settings made;
+        made.manifest_url = manifests_.url("/rarezaru/latest.json");
+        made.public_key_base64 = release_key().public_key_setting();
+        made.running_version = "0.3.0";
+        made.platform = linux_x64;
+        made.executable = executable_;
+        made.manifest_download = {10s, 1 << 20, artifact_server::root_pem(), 10s};
+        made.artifact_download = {10s, artifact_size_limit, artifact_server::root_pem(), 10s};
+        return made;
+    }
+
+    support::temp_folder folder_;
+    artifact_server artifacts_;
+    artifact_server manifests_;
+    std::filesystem::path executable_;
+    updater updater_;
+};
+
+std::optional<update_offer> offer_of(update_flow& flow) {
+    auto checked = flow.service().check();
+    if (const auto* failed = std::get_if<update_failure>(&checked)) {
+        ADD_FAILURE() << failed->reason;
+        return std::nullopt;
+    }
+    return std::get<std::optional<update_offer>>(checked);
+}
+
+TEST(Updater, OffersOnlyAStrictlyNewerVersionForThisPlatform) {
+    const struct {
+        const char* name;
+        published_release release;
+        bool offered;
+    } cases[] = {
+        {"newer", {}, true},
+        {"the running version", published_release{}.with_version("0.3.0"), false},
+        {"older", published_release{}.with_version("0.2.9"), false},
+        {"newer pre-release", published_release{}.with_version("0.4.0-beta.1"), true},
+        {"pre-release of the running version", published_release{}.with_version("0.3.0-rc.2"), false},
+        {"newer, but only for another platform", published_release{}.with_platform_key("windows-x86_64-nsis"), false},
+    };
+    for (const auto& c : cases) {
+        update_flow flow(c.release);
+        const auto offer = offer_of(flow);
+        EXPECT_EQ(offer.has_value(), c.offered) << c.name;
+        if (offer) {
+            EXPECT_EQ(offer->version, c.release.version) << c.name;
+            EXPECT_EQ(offer->current_version, "0.3.0");
+            EXPECT_EQ(offer->notes, "Faster start");
+            EXPECT_EQ(offer->date, "2026-12-15T10:00:00Z");
+        }
+    }
+}
+
+TEST(Updater, ACheckThatCannotReadTheManifestFails) {
+    const artifact_server server({{"/rarezaru/latest.json", {"{\"version\": 1}", delivery::with_length}}});
+    const support::temp_folder folder;
+    for (const auto& [path, reason] : {std::pair{"/rarezaru/latest.json", "bad update manifest: \"version\" is not a string"},
+                                       std::pair{"/elsewhere.json", "the update manifest could not be fetched"}}) {
+        updater service({server.url(path), release_key().public_key_setting(), "0.3.0", linux_x64,
+                         folder.path() / "rarezaru", {10s, 1 << 20, artifact_server::root_pem(), 10s}, {}});
+        auto checked = service.check();
+        ASSERT_TRUE(std::holds_alternative<update_failure>(checked)) << path;
+        EXPECT_THAT(std::get<update_failure>(checked).reason, HasSubstr(reason));
+    }
+}
+
+TEST(Updater, InstallsAVerifiedUpdateAndReportsItsProgress) {
+    for (const delivery how : {delivery::with_length, delivery::chunked}) {
+        update_flow flow(published_release{}.delivered(how));
+        ASSERT_TRUE(offer_of(flow));
+        std::vector<download_event> events;
+        const auto failed = flow.service().download_and_install(
+            "0.3.1", [&events](const download_event& event) { events.push_back(event); });
+        ASSERT_EQ(failed, std::nullopt) << failed->reason;
+        EXPECT_EQ(flow.installed(), new_program);
+        EXPECT_EQ(flow.folder_contents(), std::set<std::string>{"rarezaru"});
+        ASSERT_GE(events.size(), 3u);
+        const auto expected_length = how == delivery::with_length ? std::optional<std::uint64_t>(new_program.size())
+                                                                  : std::nullopt;
+        EXPECT_EQ(std::get<download_started>(events.front()).content_length, expected_length);
+        EXPECT_TRUE(std::holds_alternative<download_finished>(events.back()));
+    }
+}
+
+TEST(Updater, ARefusedUpdateLeavesTheOldProgramByteForByte) {
+    std::string tampered = new_program;
+    tampered[150'000] = static_cast<char>(tampered[150'000] ^ 0x20);
+    const signing_key stranger = signing_key::generate();
+    const std::string old_signed_build = patterned_bytes(250'000, 5);
+
+    const struct {
+        const char* name;
+        published_release release;
+        std::size_t size_limit;
+        const char* reason;
+    } cases[] = {
+        {"tampered artifact", published_release{}.serving(tampered), 16 << 20,
+         "the signature does not match the downloaded file"},
+        {"signed by another key",
+         published_release{}.signed_with(
+             sign_artifact(stranger, new_program, release_comment("0.3.1", "linux-x86_64-bin")).base64()),
+         16 << 20, "not with the trusted key"},
+        {"an older signed build replayed as 0.3.1",
+         published_release{}.serving(old_signed_build).signed_with(
+             sign_artifact(release_key(), old_signed_build, release_comment("0.2.0", "linux-x86_64-bin")).base64()),
+         16 << 20, "the signed build is version 0.2.0, but it was offered as 0.3.1"},
+        {"another platform's build", published_release{}.signed_with(good_signature("0.3.1", "windows-x86_64-nsis")),
+         16 << 20, "not for this platform"},
+        {"signature not base64", published_release{}.signed_with("%%%"), 16 << 20, "the signature is not base64"},
+        {"download cut in the middle", published_release{}.delivered(delivery::cut_in_half), 16 << 20,
+         "could not be downloaded"},
+        {"download over the size limit", {}, 100'000, "larger than the limit"},
+    };
+    for (const auto& c : cases) {
+        update_flow flow(c.release, c.size_limit);
+        ASSERT_TRUE(offer_of(flow)) << c.name;
+        const auto failed = flow.service().download_and_install("0.3.1");
+        ASSERT_TRUE(failed) << c.name;
+        EXPECT_THAT(failed->reason, HasSubstr(c.reason)) << c.name;
+        EXPECT_EQ(flow.installed(), old_program) << c.name;
+        EXPECT_EQ(flow.folder_contents(), std::set<std::string>{"rarezaru"}) << c.name;
+        // Nothing refused is kept for a later install either.
+        EXPECT_TRUE(flow.service().install("0.3.1")) << c.name;
+        EXPECT_EQ(flow.installed(), old_program) << c.name;
+    }
+}
+
+TEST(Updater, EachStepActsOnlyOnWhatTheStepBeforeItProduced) {
+    update_flow flow({});
+    const auto refused = [](const std::optional<update_failure>& failed, const char* reason) {
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->reason, reason);
+    };
+    refused(flow.service().download("0.3.1"), "no update to version 0.3.1 has been offered");
+    ASSERT_TRUE(offer_of(flow));
+    refused(flow.service().install("0.3.1"), "no verified download of version 0.3.1 is ready to install");
+    refused(flow.service().download("9.9.9"), "no update to version 9.9.9 has been offered");
+    ASSERT_EQ(flow.service().download("0.3.1"), std::nullopt);
+    EXPECT_EQ(flow.installed(), old_program);  // downloading alone installs nothing
+    refused(flow.service().install("9.9.9"), "no verified download of version 9.9.9 is ready to install");
+    ASSERT_EQ(flow.service().install("0.3.1"), std::nullopt);
+    EXPECT_EQ(flow.installed(), new_program);
+    refused(flow.service().install("0.3.1"), "no verified download of version 0.3.1 is ready to install");
+}
+
+TEST(Updater, ASecondDownloadWhileOneRunsIsRefused) {
+    update_flow flow(published_release{}.delivered(delivery::held_at_half));
+    ASSERT_TRUE(offer_of(flow));
+    std::promise<void> first_chunk;
+    bool signalled = false;
+    std::thread first([&] {
+        const auto failed = flow.service().download_and_install("0.3.1", [&](const download_event& event) {
+            if (std::holds_alternative<download_progress>(event) && !signalled) {
+                signalled = true;
+                first_chunk.set_value();
+            }
+        });
+        EXPECT_EQ(failed, std::nullopt) << failed->reason;
+    });
+    first_chunk.get_future().wait();
+    for (const auto& second : {flow.service().download("0.3.1"), flow.service().download_and_install("0.3.1"),
+                               flow.service().install("0.3.1")}) {
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->reason, "an update is already being downloaded or installed");
+    }
+    flow.release_held_download();
+    first.join();
+    EXPECT_EQ(flow.installed(), new_program);
+}
+
+}  // namespace
+}  // namespace rarezaru::update
