@@ -6,7 +6,7 @@ import { chmod, copyFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } fro
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { appBinary, launchApp, type RunningApp } from './support/app';
+import { appBinary, launchApp, nextVersionBinary, type RunningApp } from './support/app';
 import { startDisplay, type Display } from './support/display';
 import { waitFor } from './support/processes';
 import { allProcesses, isRunning } from './support/proctree';
@@ -22,7 +22,7 @@ let releaseKey: SigningKey;
 let foreignKey: SigningKey;
 /** The build every test starts from, as installed. */
 let oldBytes: Buffer;
-/** The offered build: the test build with a version marker after its last byte, so its bytes differ. */
+/** The offered build: the same test build made as version 0.3.1. */
 let newBytes: Buffer;
 let goodRelease: Release;
 
@@ -30,7 +30,10 @@ const artifactPath = '/rarezaru-0.3.1';
 const offerText = 'Update to v0.3.1';
 const failedText = 'Update failed - try again';
 
-/** A build that differs from `bytes` only by a marker after the end of the ELF file, which the loader ignores. */
+/**
+ * An older release: `bytes` with a marker after the end of the ELF file, which the loader ignores.
+ * Its bytes differ from the installed build's, so installing it would show.
+ */
 function markedBuild(bytes: Buffer, version: string): Buffer {
   return Buffer.concat([bytes, Buffer.from(`\nrarezaru test build ${version}\n`)]);
 }
@@ -55,7 +58,7 @@ beforeAll(async () => {
   releaseKey = await makeSigningKey(work, 'release');
   foreignKey = await makeSigningKey(work, 'foreign');
   oldBytes = await readFile(appBinary());
-  newBytes = markedBuild(oldBytes, '0.3.1');
+  newBytes = await readFile(nextVersionBinary());
   goodRelease = await signed(newBytes, 'good', '0.3.1', releaseKey);
 });
 
@@ -71,13 +74,9 @@ interface Installed {
   readonly program: string;
 }
 
-/** Installs the old build in a new temporary folder and starts it there under the driver. */
-async function installAndStart(): Promise<Installed> {
-  const folder = await mkdtemp(join(tmpdir(), 'rarezaru-e2e-install-'));
-  const program = join(folder, 'rarezaru');
-  await copyFile(appBinary(), program);
-  await chmod(program, 0o755);
-  const app = await launchApp(display, {
+/** Starts the program at `program` under the driver, pointed at the test's update server. */
+function startInstalled(program: string): Promise<RunningApp> {
+  return launchApp(display, {
     binary: program,
     env: {
       RAREZARU_TEST_UPDATE_URL: server.manifestUrl,
@@ -85,7 +84,15 @@ async function installAndStart(): Promise<Installed> {
       RAREZARU_TEST_UPDATE_ROOT_PEM: server.rootPem,
     },
   });
-  return { app, folder, program };
+}
+
+/** Installs the old build in a new temporary folder and starts it there. */
+async function installAndStart(): Promise<Installed> {
+  const folder = await mkdtemp(join(tmpdir(), 'rarezaru-e2e-install-'));
+  const program = join(folder, 'rarezaru');
+  await copyFile(appBinary(), program);
+  await chmod(program, 0o755);
+  return { app: await startInstalled(program), folder, program };
 }
 
 /** Runs `body` on a freshly installed app and removes both whatever happens. */
@@ -191,6 +198,20 @@ describe('an offered update', () => {
       expect(await readdir(folder)).toEqual(['rarezaru']);
       await new X11(display.env).windowOf(newPid);
       expect(artifactRequests()).toBe(1);
+
+      // Started again under the driver, the installed program is the new version through and through.
+      await app.stop();
+      const again = await startInstalled(program);
+      try {
+        expect(again.session.capabilities['browserVersion']).toBe('0.3.1');
+        const label = await waitFor('the version label', async () => {
+          const text = await again.session.execute<string>("return document.getElementById('tb-ver').textContent;");
+          return text === '' ? undefined : text;
+        });
+        expect(label).toBe('v0.3.1');
+      } finally {
+        await again.stop();
+      }
     });
   });
 });

@@ -89,17 +89,13 @@ export async function installFakeShell(page: Page, script: GameScript, services:
   );
 }
 
-/** Replaces the answers of the service operations. */
-export async function setServices(page: Page, services: ServiceScript): Promise<void> {
-  await page.evaluate((next) => {
-    (window as unknown as FakeShellWindow).__fakeShell.services = next;
-  }, services);
+function recordedCalls(page: Page): Promise<RecordedCall[]> {
+  return page.evaluate(() => (window as unknown as Partial<FakeShellWindow>).__fakeShell?.calls ?? []);
 }
 
-/** The service calls so far, as "scope.operation", in order. */
+/** The service calls so far (window, update, process), in order. */
 export async function recordedServiceCalls(page: Page): Promise<RecordedCall[]> {
-  const calls = await page.evaluate(() => (window as unknown as Partial<FakeShellWindow>).__fakeShell?.calls ?? []);
-  return calls.filter((call) => call.scope !== 'command');
+  return (await recordedCalls(page)).filter((call) => call.scope !== 'command');
 }
 
 /** "scope.operation" of a recorded service call. */
@@ -141,6 +137,5 @@ export async function setScript(page: Page, script: GameScript): Promise<void> {
 
 /** Every command call so far, by key, in order (service calls are left out). */
 export async function recordedKeys(page: Page): Promise<string[]> {
-  const calls = await page.evaluate(() => (window as unknown as Partial<FakeShellWindow>).__fakeShell?.calls ?? []);
-  return calls.filter((call) => call.scope === 'command').map(callKey);
+  return (await recordedCalls(page)).filter((call) => call.scope === 'command').map(callKey);
 }
