@@ -165,6 +165,17 @@ async function untilOffered(session: Session, started: number): Promise<void> {
   expect(button).toEqual({ hidden: false, text: offerText, disabled: false });
 }
 
+/** The old program has ended and a new one runs from the installed file, which now holds `bytes`. */
+async function expectRelaunchedInto({ app, folder, program }: Installed, bytes: Buffer): Promise<void> {
+  const newPid = await relaunched(program, app.pid);
+  await waitFor('the old program to end', async () => ((await isRunning(app.pid)) ? undefined : true), 30000);
+  expect(digest(await readFile(program))).toBe(digest(bytes));
+  // The running image of the new process is the installed file, not a copy of the old one.
+  expect(digest(await readFile(`/proc/${newPid}/exe`))).toBe(digest(bytes));
+  expect(await readdir(folder)).toEqual(['rarezaru']);
+  await new X11(display.env).windowOf(newPid);
+}
+
 describe('an offered update', () => {
   test('is shown after the first check, downloads with percentages once, replaces the program and relaunches it', async () => {
     const half = Math.floor(newBytes.length / 2);
@@ -172,7 +183,9 @@ describe('an offered update', () => {
     server.serveArtifact(artifactPath, { bytes: newBytes, withLength: true, holdAfter: half });
     const started = Date.now();
     const requestsBefore = server.requests.length;
-    await withInstalledApp(async ({ app, folder, program }) => {
+    const downloadsBefore = artifactRequests();
+    await withInstalledApp(async (installed) => {
+      const { app, program } = installed;
       await untilOffered(app.session, started);
       expect(server.requests.slice(requestsBefore)).toEqual(['/latest.json']);
 
@@ -187,17 +200,11 @@ describe('an offered update', () => {
       const percentages = texts.slice(1).map((text) => Number(/^Downloading (\d+)%$/.exec(text)?.[1]));
       expect(percentages.every((n, i) => Number.isInteger(n) && n >= (percentages[i - 1] ?? 0))).toBe(true);
       expect(percentages.at(-1)).toBe(50);
-      expect(artifactRequests()).toBe(1);
+      expect(artifactRequests() - downloadsBefore).toBe(1);
 
       server.release();
-      const newPid = await relaunched(program, app.pid);
-      await waitFor('the old program to end', async () => ((await isRunning(app.pid)) ? undefined : true), 30000);
-      expect(digest(await readFile(program))).toBe(digest(newBytes));
-      // The running image of the new process is the installed file, not a copy of the old one.
-      expect(digest(await readFile(`/proc/${newPid}/exe`))).toBe(digest(newBytes));
-      expect(await readdir(folder)).toEqual(['rarezaru']);
-      await new X11(display.env).windowOf(newPid);
-      expect(artifactRequests()).toBe(1);
+      await expectRelaunchedInto(installed, newBytes);
+      expect(artifactRequests() - downloadsBefore).toBe(1);
 
       // Started again under the driver, the installed program is the new version through and through.
       await app.stop();
@@ -212,6 +219,24 @@ describe('an offered update', () => {
       } finally {
         await again.stop();
       }
+    });
+  });
+
+  test('after a download cut off half-way, the next click downloads the same offer again and installs it', async () => {
+    server.setManifest(goodRelease.manifest);
+    server.serveArtifact(artifactPath, { bytes: newBytes, withLength: true, cutAfter: Math.floor(newBytes.length / 2) });
+    const downloadsBefore = artifactRequests();
+    await withInstalledApp(async (installed) => {
+      const { app, program } = installed;
+      await untilOffered(app.session, Date.now());
+      await clickUpdate(app.session);
+      await untilButton(app.session, 'the failure', (shown) => shown.text === failedText && !shown.disabled);
+      expect(digest(await readFile(program))).toBe(digest(oldBytes));
+
+      server.serveArtifact(artifactPath, { bytes: newBytes, withLength: true });
+      await clickUpdate(app.session);
+      await expectRelaunchedInto(installed, newBytes);
+      expect(artifactRequests() - downloadsBefore).toBe(2);
     });
   });
 });
