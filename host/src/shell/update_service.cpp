@@ -68,6 +68,7 @@ public:
         if (!channel) return call.answer.reject(argument_error(name, "channel", "a whole number"));
         update::download_listener listener;
         if (*channel) {
+            // The runtime outlives its workers: it waits for running tasks before it goes away.
             listener = [&host, id = static_cast<std::uint64_t>(**channel)](const update::download_event& event) {
                 host.emit(id, event_json(event));
             };

@@ -49,7 +49,10 @@ std::optional<install_failure> install_artifact(const std::filesystem::path& exe
     if (!S_ISREG(old_file.st_mode)) return install_failure{executable.string() + " is not a regular file"};
 
     // Beside the executable, so that the rename stays within one file system and is atomic.
-    std::string pattern = (executable.parent_path() / ("." + executable.filename().string() + ".update-XXXXXX")).string();
+    std::string name = ".";  // appended piece by piece: "." + string trips a false -Wrestrict in GCC 12
+    name += executable.filename().string();
+    name += ".update-XXXXXX";
+    const std::string pattern = (executable.parent_path() / name).string();
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
