@@ -12,13 +12,20 @@ import { Session, startDriver, type Driver } from './webdriver';
 
 export const repoRoot = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 
+function builtBinary(variable: string, defaultPath: string): string {
+  const binary = process.env[variable] ?? join(repoRoot, defaultPath);
+  if (!existsSync(binary)) throw new Error(`${binary} does not exist: build it first (./test does), or set ${variable}`);
+  return binary;
+}
+
 /** The test build of the app; ./test builds it before the end-to-end suite runs. */
 export function appBinary(): string {
-  const binary = process.env.RAREZARU_E2E_BINARY ?? join(repoRoot, 'build/test/host/src/app/rarezaru');
-  if (!existsSync(binary)) {
-    throw new Error(`${binary} does not exist: build the test configuration first (./test does), or set RAREZARU_E2E_BINARY`);
-  }
-  return binary;
+  return builtBinary('RAREZARU_E2E_BINARY', 'build/test/host/src/app/rarezaru');
+}
+
+/** The same test build under the next version number (0.3.1), which the update test offers. */
+export function nextVersionBinary(): string {
+  return builtBinary('RAREZARU_E2E_NEXT_BINARY', 'build/test-next/host/src/app/rarezaru');
 }
 
 /** WebKitGTK's own sample browser, shipped with the library in its multiarch folder. */

@@ -22,7 +22,7 @@ const pageEnv: PollEnv = { callData: callCommandData, render };
 
 /** Starts the interface: chrome, catalogue, statistics, then the first poll. */
 export async function start(): Promise<void> {
-  await setupChrome({ selectTab, render, tipSource });
+  await setupChrome({ shellPresent: state.shellPresent, selectTab, tipSource });
   try {
     state.staticData = await loadStaticData();
   } catch {

@@ -2,13 +2,15 @@
 // and Playwright's fake clock installed before the page's first script.
 import type { Browser, Page } from 'playwright-core';
 import { inject } from 'vitest';
-import { installFakeShell, recordedKeys, type GameScript } from './fake-shell';
+import { installFakeShell, recordedKeys, type GameScript, type ServiceScript } from './fake-shell';
 
 export { launchChromium } from './chromium';
 
 export interface FrameOptions {
   /** Without it the page runs as in an ordinary browser: no bridge object at all. */
   readonly script?: GameScript;
+  /** The answers of the shell's service operations; only with `script`. */
+  readonly services?: ServiceScript;
   readonly demo?: boolean;
   readonly width?: number;
   readonly height?: number;
@@ -38,7 +40,7 @@ export async function openFrame(browser: Browser, options: FrameOptions = {}): P
       await route.fulfill({ response, json: body });
     });
   }
-  if (options.script) await installFakeShell(page, options.script);
+  if (options.script) await installFakeShell(page, options.script, options.services);
   // Installed and paused: page time moves only when a test runs the clock.
   const startTime = Date.UTC(2024, 4, 20, 12);
   await page.clock.install({ time: startTime });
