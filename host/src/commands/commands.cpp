@@ -10,7 +10,8 @@ namespace rarezaru::commands {
 
 command_result lcu_get(std::string_view path) {
     // Built on every call: a client restarted with a new port and password is found at once.
-    const auto candidates = lockfile_candidates(platform::environment_variable("REVAVUZAD_EVIDIRAD"));
+    const auto candidates =
+        lockfile_candidates(platform::environment_variable("REVAVUZAD_EVIDIRAD"), platform::game_install_folders());
     return lcu_get(path, candidates, settings::game_root_certificate);
 }
 
@@ -19,7 +20,8 @@ command_result live_get(std::string_view path) {
 }
 
 command_result read_meta() {
-    const auto search_list = meta_search_list({platform::local_app_data_folder(), platform::executable_path()});
+    const auto search_list = meta_search_list(
+        {platform::local_app_data_folder(), platform::executable_path(), platform::statistics_beside_working_folder()});
     return read_meta(search_list);
 }
 
