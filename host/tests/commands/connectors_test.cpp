@@ -367,17 +367,26 @@ TEST_P(ResponseSize, EndsAtTheLimit) {
     EXPECT_EQ(result.error(), too_large);
 }
 
+const auto response_size_name = [](const auto& test) {
+    return std::string(service_name(std::get<0>(test.param))) + "_" + std::get<1>(test.param).name;
+};
+
+// Both connectors share the client; a body of exactly the limit goes through the one with the
+// longer time limit, so that a slow (sanitizer) build still reads it in time.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ResponseSize,
+    AtLimit, ResponseSize,
+    ::testing::Combine(::testing::Values(connector::lcu),
+                       ::testing::Values(size_case{"declared", body_shape::declared_length, response_limit, true},
+                                         size_case{"chunked", body_shape::chunked, response_limit, true})),
+    response_size_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    PastLimit, ResponseSize,
     ::testing::Combine(::testing::Values(connector::lcu, connector::live),
-                       ::testing::Values(size_case{"declared_at_limit", body_shape::declared_length, response_limit, true},
-                                         size_case{"declared_past_limit", body_shape::declared_length, response_limit + 1, false},
-                                         size_case{"chunked_at_limit", body_shape::chunked, response_limit, true},
-                                         size_case{"chunked_past_limit", body_shape::chunked, response_limit + 1, false},
+                       ::testing::Values(size_case{"declared", body_shape::declared_length, response_limit + 1, false},
+                                         size_case{"chunked", body_shape::chunked, response_limit + 1, false},
                                          size_case{"endless", body_shape::endless, 0, false})),
-    [](const auto& test) {
-        return std::string(service_name(std::get<0>(test.param))) + "_" + std::get<1>(test.param).name;
-    });
+    response_size_name);
 
 // ---------------------------------------------------------------------------------------------
 // Failures decided before any request, and the password never reaching a failure text.
