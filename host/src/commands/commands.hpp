@@ -8,7 +8,8 @@ namespace rarezaru::commands {
 
 // The three bridge commands with the program's own settings (lockfile candidates from the
 // environment and the install folders, the compiled-in game root certificate, the real folders).
-// lcu_get and live_get block for up to their time limits: run them on a worker, never on the UI thread.
+// lcu_get and live_get block for up to their time limits, and read_meta may read and parse megabytes:
+// run them on a worker, never on the UI thread.
 command_result lcu_get(std::string_view path);
 command_result live_get(std::string_view path);
 command_result read_meta();

@@ -11,8 +11,8 @@
 namespace rarezaru::commands {
 
 // Far above a statistics file with every champion, item, bucket and slot (a few MB), and small
-// enough that reading and parsing it holds the UI thread only briefly. A larger file is refused
-// unread, like an unreadable one.
+// enough that reading, parsing and writing it out again for the page takes well under a second.
+// A larger file is refused unread, like an unreadable one.
 inline constexpr std::size_t statistics_file_size_limit = 16 * 1024 * 1024;
 
 // The folders that the statistics file's search list is built from; either may be unknown.
