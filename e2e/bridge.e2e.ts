@@ -10,9 +10,10 @@ import { startTestRootServer } from './support/test_root';
 import { watchedLockfile, type WatchedLockfile } from './support/lockfile';
 import { holdConnections, type HeldConnections } from './support/witness';
 
-// A statistics file in "data" under the working folder, one of the places read_meta looks.
+// A statistics file under the user's data folder (XDG_DATA_HOME is "share" in the app's home), the
+// first place read_meta looks.
 const statistics = { schema: 1, source: 'e2e', values: [1, 2.5, null, true, 'Ünïcode ✓'], nested: { empty: {} } };
-const statisticsPath = 'data/meta.json';
+const statisticsPath = 'share/Rarezaru/meta.json';
 
 
 let display: Display;

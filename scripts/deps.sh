@@ -7,7 +7,8 @@ build_packages=(build-essential cmake pkg-config ninja-build libgtk-3-dev libweb
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev libgtest-dev libgmock-dev libcpp-httplib-dev
   ca-certificates curl openssl librsvg2-bin webp)
 display_packages=(xvfb xauth x11-utils xdotool openbox imagemagick)
-test_packages=(webkit2gtk-driver chromium)
+# clang and its runtime (libFuzzer, sanitizers) build the fuzz targets.
+test_packages=(webkit2gtk-driver chromium clang libclang-rt-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -5,6 +5,7 @@
 #include "contract/bridge.hpp"
 #include "shell/arguments.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +32,17 @@ void answer_with(const shell::reply& answer, const commands::command_result& res
     }
 }
 
+namespace {
+
+// Runs `body` as a task that answers the call with its result when done; a runtime that cannot
+// take the task rejects the call at once.
+void answer_from_task(shell::runtime& host, const shell::reply& answer, std::function<commands::command_result()> body) {
+    const bool spawned = host.spawn([body = std::move(body), answer] { answer_with(answer, body()); });
+    if (!spawned) answer.reject("the host is too busy to take the call");
+}
+
+}  // namespace
+
 shell::command_handler make_command_handler(command_bodies bodies) {
     namespace command = contract::command;
     return [bodies = std::move(bodies)](const shell::command_call& call, shell::runtime& host) {
@@ -42,14 +54,14 @@ shell::command_handler make_command_handler(command_bodies bodies) {
                 return true;
             }
             auto body = is_lcu ? bodies.lcu_get : bodies.live_get;
-            const bool spawned = host.spawn([body = std::move(body), path = *path, answer = call.answer] {
-                answer_with(answer, body(path));
-            });
-            if (!spawned) call.answer.reject("the host is too busy to take the call");
+            answer_from_task(host, call.answer, [body = std::move(body), path = *path] { return body(path); });
             return true;
         }
         if (call.name == command::read_meta) {
-            answer_with(call.answer, bodies.read_meta());
+            // A statistics file with every champion, item, bucket and slot is megabytes: reading,
+            // parsing and writing it out again for the page takes a noticeable moment, which on the
+            // UI thread would freeze the window and every call queued behind it.
+            answer_from_task(host, call.answer, bodies.read_meta);
             return true;
         }
         return false;

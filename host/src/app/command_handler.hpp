@@ -25,8 +25,8 @@ command_bodies real_command_bodies(host_settings settings);
 void answer_with(const shell::reply& answer, const commands::command_result& result);
 
 // The host's one command handler. Names match exactly. lcu_get and live_get need a string "path"
-// (else an argument error, and the body does not run) and run as tasks that answer when done;
-// read_meta answers before the handler returns. Any other name is declined.
+// (else an argument error, and the body does not run). All three run as tasks that answer when
+// done, so no command holds the UI thread. Any other name is declined.
 shell::command_handler make_command_handler(command_bodies bodies);
 
 }  // namespace rarezaru::host

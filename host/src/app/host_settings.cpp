@@ -17,7 +17,9 @@ host_settings release_settings() {
 std::variant<host_settings, std::string> with_test_overrides(host_settings settings, const environment_lookup& environment) {
     if (auto origin = environment(test_live_origin_variable)) settings.live_origin = std::move(*origin);
     if (const auto pem_path = environment(test_game_root_variable)) {
-        auto pem = commands::read_utf8_file(*pem_path);
+        // A root certificate is a few KB; a test pointing at anything larger has made a mistake.
+        constexpr std::size_t pem_size_limit = 64 * 1024;
+        auto pem = commands::read_utf8_file(*pem_path, pem_size_limit);
         if (!pem) return "cannot read the root certificate that " + std::string(test_game_root_variable) + " names: " + *pem_path;
         settings.game_root_certificate = std::move(*pem);
     }

@@ -7,11 +7,12 @@
 namespace rarezaru::commands {
 
 std::vector<std::filesystem::path> program_lockfile_candidates() {
-    return lockfile_candidates(platform::environment_variable("REVAVUZAD_EVIDIRAD"));
+    return lockfile_candidates(platform::environment_variable("REVAVUZAD_EVIDIRAD"), platform::game_install_folders());
 }
 
 command_result read_meta() {
-    const auto search_list = meta_search_list({platform::local_app_data_folder(), platform::executable_path()});
+    const auto search_list = meta_search_list(
+        {platform::local_app_data_folder(), platform::executable_path(), platform::statistics_beside_working_folder()});
     return read_meta(search_list);
 }
 

@@ -4,6 +4,7 @@
 #include "commands/local_client.hpp"
 #include "commands/lockfile.hpp"
 
+#include <chrono>
 #include <string>
 #include <variant>
 
@@ -12,27 +13,35 @@ namespace {
 
 bool is_request_path(std::string_view path) { return path.starts_with('/'); }
 
+// The time limit covers the whole call, the parse of the body included.
+std::chrono::steady_clock::time_point deadline_after(std::chrono::milliseconds time_limit) {
+    return std::chrono::steady_clock::now() + time_limit;
+}
+
 }  // namespace
 
 command_result lcu_get(std::string_view path, std::span<const std::filesystem::path> lockfile_candidates,
                        std::string_view root_certificate_pem) {
     if (!is_request_path(path)) return command_result::failure(failure_kind::bad_path);
+    const auto deadline = deadline_after(lcu_time_limit);
     const auto credentials = find_lcu_credentials(lockfile_candidates);
     if (!credentials) return command_result::failure(failure_kind::lockfile_not_found);
     auto client = local_client::make(lcu_time_limit, root_certificate_pem);
     if (auto* failure = std::get_if<client_failure>(&client)) return command_result::failure(failure_kind::transport, failure->description);
-    // Port and path go in unchanged; the client refuses any URL that no longer names 127.0.0.1.
+    // The lockfile's port is a plain number by now; the client still refuses any URL that no longer
+    // names 127.0.0.1.
     const std::string url = "https://127.0.0.1:" + credentials->port + std::string(path);
     const basic_credentials auth{lcu_user, credentials->password};
-    return json_reply(std::get<local_client>(client).get(url, auth), "lcu");
+    return json_reply(std::get<local_client>(client).get(url, auth), "lcu", deadline);
 }
 
 command_result live_get(std::string_view path, std::string_view origin, std::string_view root_certificate_pem) {
     if (!is_request_path(path)) return command_result::failure(failure_kind::bad_path);
+    const auto deadline = deadline_after(live_time_limit);
     auto client = local_client::make(live_time_limit, root_certificate_pem);
     if (auto* failure = std::get_if<client_failure>(&client)) return command_result::failure(failure_kind::transport, failure->description);
     const std::string url = std::string(origin) + std::string(path);
-    return json_reply(std::get<local_client>(client).get(url), "live");
+    return json_reply(std::get<local_client>(client).get(url), "live", deadline);
 }
 
 }  // namespace rarezaru::commands

@@ -5,7 +5,8 @@
 
 namespace rarezaru::commands {
 
-command_result json_reply(const fetch_outcome& outcome, std::string_view service) {
+command_result json_reply(const fetch_outcome& outcome, std::string_view service,
+                          std::optional<std::chrono::steady_clock::time_point> deadline) {
     if (const auto* failure = std::get_if<client_failure>(&outcome)) {
         return command_result::failure(failure_kind::transport, failure->description);
     }
@@ -13,7 +14,7 @@ command_result json_reply(const fetch_outcome& outcome, std::string_view service
     if (response.status < 200 || response.status > 299) {
         return command_result::failure(failure_kind::http_status, status_failure_text(service, response.status));
     }
-    command_result parsed = parse_json_document(response.body);
+    command_result parsed = parse_json_document(response.body, deadline);
     if (!parsed.ok()) return command_result::failure(failure_kind::bad_json, "error decoding response body: " + parsed.error());
     return parsed;
 }

@@ -2,15 +2,25 @@
 
 #include "commands/command_result.hpp"
 
+#include <chrono>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace rarezaru::commands {
 
 // Parses text that must be exactly one JSON value of any kind, with only JSON white space around it.
 // A leading byte-order mark is refused (the parser would otherwise skip it silently), and so is a
-// value nested too deep to be written out again safely. Object members keep their order.
+// value nested too deep to be written out again safely. Object members keep their order; a key
+// that comes again keeps its first place and takes its last value.
+// The work grows in step with the text, whatever its shape. With a deadline, the parse gives up
+// once it has passed, so a large reply cannot take a call past its time limit.
 // The failure text describes where parsing stopped but never quotes the text itself, so a body or
 // file that happens to contain a secret cannot leak it into a failure.
-command_result parse_json_document(std::string_view text);
+command_result parse_json_document(std::string_view text,
+                                   std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+
+// The failure of a parse that ran past its deadline.
+std::string parse_deadline_text();
 
 }  // namespace rarezaru::commands

@@ -47,6 +47,7 @@ std::optional<std::string> loopback_problem(const std::string& url) {
 struct body_sink {
     CURL* curl = nullptr;
     std::string body;
+    bool too_large = false;
 };
 
 std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -55,6 +56,11 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
     curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
     // A failed status is reported by its code alone, so its body is not read at all.
     if (!is_success_status(status)) return 0;
+    // A body sent without a declared length is stopped here once it passes the limit.
+    if (size * count > response_body_limit - sink->body.size()) {
+        sink->too_large = true;
+        return 0;
+    }
     sink->body.append(data, size * count);
     return size * count;
 }
@@ -64,6 +70,10 @@ std::string describe(CURLcode code, const char* error_buffer) {
 }
 
 }  // namespace
+
+std::string response_too_large_text() {
+    return "error decoding response body: larger than " + std::to_string(response_body_limit / (1024 * 1024)) + " MiB";
+}
 
 void local_client::handle_cleanup::operator()(void* handle) const { curl_easy_cleanup(handle); }
 
@@ -92,6 +102,8 @@ std::variant<local_client, client_failure> local_client::make(std::chrono::milli
     // Worker threads: no signals for time limits.
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_WRITEFUNCTION, &collect_body);
+    // A declared length past the limit ends the transfer before any of the body is read.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(response_body_limit));
     if (code != CURLE_OK) return client_failure{curl_easy_strerror(code)};
     return local_client{std::move(handle)};
 }
@@ -125,6 +137,7 @@ fetch_outcome local_client::get(const std::string& url, const std::optional<basi
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
 
     if (status != 0 && !is_success_status(status)) return http_response{status, {}};
+    if (code == CURLE_FILESIZE_EXCEEDED || sink.too_large) return client_failure{response_too_large_text()};
     if (code != CURLE_OK) return client_failure{describe(code, error_buffer)};
     return http_response{status, std::move(sink.body)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,12 +30,19 @@ struct client_failure {
 
 using fetch_outcome = std::variant<http_response, client_failure>;
 
+// A live snapshot of ten players is well under 1 MB; a body larger than this is not read on.
+inline constexpr std::size_t response_body_limit = 4 * 1024 * 1024;
+
+// The failure of a response whose body is larger than response_body_limit.
+std::string response_too_large_text();
+
 // The HTTPS client of the game's two loopback APIs; one per command call, dropped when the call ends.
 // It trusts exactly one root certificate (given as PEM text), validates the server's chain against it
 // and does not compare the certificate's name with the host (the server is always 127.0.0.1). The time
 // limit spans the whole request, from connecting until the body has been read. It sends no header of
 // its own beyond Host and "Accept: */*", follows no redirect, and never goes through a proxy. It only
-// talks to 127.0.0.1: a URL naming any other host is refused before anything is sent.
+// talks to 127.0.0.1: a URL naming any other host is refused before anything is sent. It reads no
+// more than response_body_limit bytes of a body, whether the server declares the length or not.
 class local_client {
 public:
     // Fails only when the client cannot be built.

@@ -9,8 +9,10 @@ std::vector<std::filesystem::path> meta_search_list(const meta_locations& locati
     const std::filesystem::path file_name = "meta.json";
     std::vector<std::filesystem::path> list;
     if (locations.local_app_data) list.push_back(*locations.local_app_data / "Rarezaru" / file_name);
-    list.push_back(std::filesystem::path("data") / file_name);
-    list.push_back(std::filesystem::path("..") / "data" / file_name);
+    if (locations.working_folder) {
+        list.push_back(std::filesystem::path("data") / file_name);
+        list.push_back(std::filesystem::path("..") / "data" / file_name);
+    }
     if (locations.executable && locations.executable->has_parent_path()) {
         list.push_back(locations.executable->parent_path() / "data" / file_name);
     }
@@ -19,7 +21,7 @@ std::vector<std::filesystem::path> meta_search_list(const meta_locations& locati
 
 command_result read_meta(std::span<const std::filesystem::path> search_list) {
     for (const auto& candidate : search_list) {
-        const auto text = read_utf8_file(candidate);
+        const auto text = read_utf8_file(candidate, statistics_file_size_limit);
         if (!text) continue;
         command_result parsed = parse_json_document(*text);
         if (parsed.ok()) return parsed;

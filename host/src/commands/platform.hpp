@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the commands need from the operating system. Each platform implements these in its own file
 // (platform_linux.cpp, ...); nothing else in the commands knows which system runs.
@@ -16,5 +18,19 @@ std::optional<std::filesystem::path> local_app_data_folder();
 
 // The running executable's own path; nothing when it cannot be determined.
 std::optional<std::filesystem::path> executable_path();
+
+// The folders the game client installs itself in by default, where its lockfile lives; none on a
+// system the game client does not run on.
+std::vector<std::filesystem::path> game_install_folders();
+
+// Whether "data" and "../data" under the working folder are places for the statistics file: only
+// where the program is started from its own folder.
+bool statistics_beside_working_folder();
+
+// The whole content of a regular file of at most `max_bytes` bytes; nothing when it cannot be
+// opened or read, is anything but a regular file, or is larger. The check is made on the opened
+// file, not on its path, and opening never waits: a path that turns into a pipe or a device between
+// a look and the open cannot hold the caller. Never reads more than max_bytes + 1 bytes.
+std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
 
 }  // namespace rarezaru::commands::platform

@@ -78,14 +78,20 @@ TEST_F(command_handler_fixture, rejects_a_network_command_without_a_string_path_
     EXPECT_TRUE(bodies.runs.empty());
 }
 
-TEST_F(command_handler_fixture, answers_read_meta_before_returning) {
+// Reading and parsing a statistics file of megabytes would freeze the window on the UI thread.
+TEST_F(command_handler_fixture, runs_read_meta_as_a_task_that_answers_when_done) {
     auto [taken, reply] = call("read_meta", nlohmann::json::object());
     EXPECT_TRUE(taken);
-    EXPECT_TRUE(host.tasks.empty());
+    EXPECT_TRUE(bodies.runs.empty());
+    EXPECT_EQ(host.tasks.size(), 1U);
+    EXPECT_TRUE(reply.answers().empty());
+    host.run_tasks();
+    EXPECT_EQ(bodies.runs, (std::vector<std::string>{"read_meta"}));
     EXPECT_EQ(reply.answers(), (answers{{true, R"({"version":1})"}}));
 
     bodies.meta = command_result::failure(rarezaru::commands::failure_kind::no_meta);
     auto [again_taken, again] = call("read_meta", nlohmann::json::object());
+    host.run_tasks();
     EXPECT_EQ(again.answers(), (answers{{false, "no-meta"}}));
 }
 
@@ -93,6 +99,7 @@ TEST_F(command_handler_fixture, passes_object_members_on_in_the_order_they_came)
     const std::string text = R"({"version":1,"agg":{"Ksante":{},"KSante":{},"Ahri":{}}})";
     bodies.meta = command_result::success(nlohmann::ordered_json::parse(text));
     auto [taken, reply] = call("read_meta", nlohmann::json::object());
+    host.run_tasks();
     EXPECT_EQ(reply.answers(), (answers{{true, text}}));
 }
 
@@ -128,9 +135,12 @@ TEST_F(command_handler_fixture, declines_any_other_name_and_leaves_the_call_alon
 
 TEST_F(command_handler_fixture, rejects_a_call_the_task_runtime_cannot_take) {
     host.refuse_tasks = true;
-    auto [taken, reply] = call("live_get", {{"path", "/liveclientdata/allgamedata"}});
-    EXPECT_TRUE(taken);
-    EXPECT_EQ(reply.answers(), (answers{{false, "the host is too busy to take the call"}}));
+    for (const auto& [name, args] : {std::pair{"live_get", nlohmann::json{{"path", "/liveclientdata/allgamedata"}}},
+                                     std::pair{"read_meta", nlohmann::json::object()}}) {
+        auto [taken, reply] = call(name, args);
+        EXPECT_TRUE(taken) << name;
+        EXPECT_EQ(reply.answers(), (answers{{false, "the host is too busy to take the call"}})) << name;
+    }
     EXPECT_TRUE(bodies.runs.empty());
 }
 

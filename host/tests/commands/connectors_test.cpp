@@ -1,5 +1,6 @@
 #include "commands/commands.hpp"
 #include "commands/connectors.hpp"
+#include "commands/local_client.hpp"
 
 #include "loopback_servers.hpp"
 #include "test_certificates.hpp"
@@ -9,10 +10,12 @@
 #include <gtest/gtest.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -311,6 +314,81 @@ TEST(Proxy, SettingsFromTheEnvironmentAreNotUsedForLoopback) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Response size: the body is read up to a limit and no further, whether the server declares its
+// length, sends it in chunks or never stops.
+
+constexpr std::size_t response_limit = response_body_limit;
+const std::string too_large = "error decoding response body: larger than 4 MiB";
+
+enum class body_shape { declared_length, chunked, endless };
+
+struct size_case {
+    const char* name;
+    body_shape shape;
+    std::size_t size;  // for declared_length and chunked
+    bool fits;
+};
+
+class ResponseSize : public ::testing::TestWithParam<std::tuple<connector, size_case>> {};
+
+// A JSON array of `size` bytes holding one long string.
+std::string array_of_size(std::size_t size) { return "[\"" + std::string(size - 4, 'a') + "\"]"; }
+
+TEST_P(ResponseSize, EndsAtTheLimit) {
+    const auto& [which, c] = GetParam();
+    const support::https_test_server server(support::game_chain().server, [c](const auto&, httplib::Response& response) {
+        if (c.shape == body_shape::declared_length) {
+            response.set_content(array_of_size(c.size), "application/json");
+            return;
+        }
+        auto body = std::make_shared<std::string>(c.shape == body_shape::chunked ? array_of_size(c.size) : "[");
+        response.set_chunked_content_provider("application/json", [body, c](std::size_t offset, httplib::DataSink& sink) {
+            if (c.shape == body_shape::endless) {
+                const std::string chunk(64 * 1024, ' ');
+                return sink.write(chunk.data(), chunk.size());
+            }
+            const std::size_t length = std::min<std::size_t>(64 * 1024, body->size() - offset);
+            if (length == 0) {
+                sink.done();
+                return true;
+            }
+            return sink.write(body->data() + offset, length);
+        });
+    });
+
+    const command_result result = call(which, server.port(), "/liveclientdata/allgamedata");
+
+    if (c.fits) {
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_TRUE(result.value().is_array());
+        return;
+    }
+    ASSERT_FALSE(result.ok()) << result.value().size();
+    EXPECT_EQ(result.error(), too_large);
+}
+
+const auto response_size_name = [](const auto& test) {
+    return std::string(service_name(std::get<0>(test.param))) + "_" + std::get<1>(test.param).name;
+};
+
+// Both connectors share the client; a body of exactly the limit goes through the one with the
+// longer time limit, so that a slow (sanitizer) build still reads it in time.
+INSTANTIATE_TEST_SUITE_P(
+    AtLimit, ResponseSize,
+    ::testing::Combine(::testing::Values(connector::lcu),
+                       ::testing::Values(size_case{"declared", body_shape::declared_length, response_limit, true},
+                                         size_case{"chunked", body_shape::chunked, response_limit, true})),
+    response_size_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    PastLimit, ResponseSize,
+    ::testing::Combine(::testing::Values(connector::lcu, connector::live),
+                       ::testing::Values(size_case{"declared", body_shape::declared_length, response_limit + 1, false},
+                                         size_case{"chunked", body_shape::chunked, response_limit + 1, false},
+                                         size_case{"endless", body_shape::endless, 0, false})),
+    response_size_name);
+
+// ---------------------------------------------------------------------------------------------
 // Failures decided before any request, and the password never reaching a failure text.
 
 TEST(EarlyFailures, BadPathAndMissingLockfileSendNothing) {
@@ -325,6 +403,26 @@ TEST(EarlyFailures, BadPathAndMissingLockfileSendNothing) {
     EXPECT_EQ(call(connector::live, server.port(), "liveclientdata/allgamedata").error(), "bad-path");
     EXPECT_EQ(call(connector::live, server.port(), "").error(), "bad-path");
     EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", {}, game_root_pem()).error(), "lockfile-not-found");
+    EXPECT_TRUE(log.requests().empty());
+}
+
+// A port field that is not a plain number would reshape the URL: an empty one sends the password to
+// port 443, "/x?" or "#" after the number changes or drops the request's path. Such a lockfile does
+// not parse, so nothing is sent anywhere.
+TEST(EarlyFailures, LockfilePortThatIsNotAPlainNumberSendsNothing) {
+    support::request_log log;
+    const support::https_test_server server(support::game_chain().server, [&log](const auto& request, auto& response) {
+        log.record(request);
+        response.set_content("{}", "application/json");
+    });
+    const std::string port = std::to_string(server.port());
+
+    for (const std::string& field : {std::string(), port + "/x?", port + "#", port + "/../", " " + port}) {
+        SCOPED_TRACE("port field \"" + field + "\"");
+        const command_result result = call(connector::lcu, field, "/lol-gameflow/v1/gameflow-phase");
+        ASSERT_FALSE(result.ok()) << result.value();
+        EXPECT_EQ(result.error(), "lockfile-not-found");
+    }
     EXPECT_TRUE(log.requests().empty());
 }
 
@@ -362,9 +460,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "error decoding response body"},
         password_case{"tls", "{other}", 200, "{}", "SSL certificate problem"},
         password_case{"nothing_listening", "{closed}", 200, "{}", "Failed to connect"},
-        password_case{"port_not_a_number", "54a21", 200, "{}", "Port number"},
+        password_case{"port_not_a_number", "54a21", 200, "{}", "lockfile-not-found"},
         // "1@example.org" after "127.0.0.1:" would make example.org the host.
-        password_case{"port_moving_the_host", "1@example.org", 200, "{}", "Bad hostname"}),
+        password_case{"port_moving_the_host", "1@example.org", 200, "{}", "lockfile-not-found"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -385,6 +483,22 @@ TEST(DefaultCommands, LcuGetReadsTheLockfileNamedByTheEnvironment) {
     ASSERT_FALSE(result.ok());
     // The lockfile was found: the call went as far as connecting to its (closed) port.
     EXPECT_THAT(result.error(), HasSubstr("Failed to connect"));
+}
+
+// On Linux the game's Windows install folders name nothing: looked up as they stand, they would be
+// relative paths under whatever the working folder is.
+TEST(DefaultCommands, LcuGetLooksInNoWindowsFolder) {
+    const support::temp_folder folder;
+    for (const char* install : {R"(C:\Riot Games\League of Legends)", R"(D:\Riot Games\League of Legends)",
+                                R"(C:\Program Files\Riot Games\League of Legends)"}) {
+        folder.write(std::filesystem::path(install) / "lockfile",
+                     "LeagueClient:8120:" + std::to_string(support::closed_port()) + ":pw:https");
+    }
+    const support::scoped_environment_variable unset("REVAVUZAD_EVIDIRAD", std::nullopt);
+    const support::scoped_working_folder working(folder.path());
+
+    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), game_root_pem()).error(),
+              "lockfile-not-found");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MetaSearchList,
     ::testing::Values(
         search_list_case{"all_four",
-                         {path("/home/u/.local/share"), path("/opt/rarezaru/bin/rarezaru")},
+                         {path("/home/u/.local/share"), path("/opt/rarezaru/bin/rarezaru"), true},
                          {"/home/u/.local/share/Rarezaru/meta.json", "data/meta.json", "../data/meta.json",
                           "/opt/rarezaru/bin/data/meta.json"}},
-        search_list_case{"no_known_folders", {std::nullopt, std::nullopt}, {"data/meta.json", "../data/meta.json"}},
-        search_list_case{"executable_without_parent", {std::nullopt, path("rarezaru")},
-                         {"data/meta.json", "../data/meta.json"}}),
+        search_list_case{"without_the_working_folder",
+                         {path("/home/u/.local/share"), path("/opt/rarezaru/bin/rarezaru"), false},
+                         {"/home/u/.local/share/Rarezaru/meta.json", "/opt/rarezaru/bin/data/meta.json"}},
+        search_list_case{"no_known_folders", {std::nullopt, std::nullopt, true}, {"data/meta.json", "../data/meta.json"}},
+        search_list_case{"executable_without_parent", {std::nullopt, path("rarezaru"), true},
+                         {"data/meta.json", "../data/meta.json"}},
+        search_list_case{"nothing_at_all", {std::nullopt, path("rarezaru"), false}, {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // The content of each of the four entries in search order; nothing means no file there.
@@ -130,6 +135,39 @@ TEST(ReadMetaDefaults, ReadsTheFileUnderTheUsersDataFolder) {
 
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result.value(), (json{{"schema", 7}}));
+}
+
+// On Linux the program starts from wherever its launcher puts it (often the home folder), so a
+// "data" folder there or one level up is nobody's statistics file.
+TEST(ReadMetaDefaults, LooksInNoDataFolderUnderTheWorkingFolder) {
+    const testing::temp_folder root;
+    root.write("home/data/meta.json", R"({"schema": 1})");
+    root.write("data/meta.json", R"({"schema": 2})");
+    std::filesystem::create_directories(root.path() / "share");
+    const testing::scoped_environment_variable xdg("XDG_DATA_HOME", (root.path() / "share").string());
+    const testing::scoped_working_folder working(root.path() / "home");
+
+    const command_result result = commands::read_meta();
+
+    ASSERT_FALSE(result.ok()) << result.value();
+    EXPECT_EQ(result.error(), "no-meta");
+}
+
+// A file past the size limit is refused unread, like an unreadable one, and the search goes on.
+TEST(ReadMetaSize, AFileOverTheLimitIsSkipped) {
+    const testing::temp_folder root;
+    const std::size_t limit = statistics_file_size_limit;
+    const std::vector<path> search_list{root.write("local/meta.json", "[1]" + std::string(limit - 3, ' ')),
+                                        root.write("over/meta.json", "[2]" + std::string(limit - 2, ' ')),
+                                        root.write("data/meta.json", later_file)};
+
+    const command_result at_limit = read_meta(search_list);
+    const command_result past_limit = read_meta(std::span(search_list).subspan(1));
+
+    ASSERT_TRUE(at_limit.ok()) << at_limit.error();
+    EXPECT_EQ(at_limit.value(), json::array({1}));
+    ASSERT_TRUE(past_limit.ok()) << past_limit.error();
+    EXPECT_EQ(past_limit.value(), (json{{"schema", 2}}));
 }
 
 }  // namespace

@@ -48,4 +48,14 @@ scoped_environment_variable::scoped_environment_variable(const char* name, const
 
 scoped_environment_variable::~scoped_environment_variable() { set_or_unset(name_.c_str(), previous_); }
 
+scoped_working_folder::scoped_working_folder(const std::filesystem::path& folder)
+    : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+scoped_working_folder::~scoped_working_folder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
 }  // namespace rarezaru::commands::testing

@@ -38,4 +38,17 @@ private:
     std::optional<std::string> previous_;
 };
 
+// Makes `folder` the process's working folder and returns to the old one at the end.
+// Only for tests that run no other thread while it is alive.
+class scoped_working_folder {
+public:
+    explicit scoped_working_folder(const std::filesystem::path& folder);
+    ~scoped_working_folder();
+    scoped_working_folder(const scoped_working_folder&) = delete;
+    scoped_working_folder& operator=(const scoped_working_folder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 }  // namespace rarezaru::commands::testing
