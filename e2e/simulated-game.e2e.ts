@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { appBinary, type RunningApp } from './support/app';
 import { invoke } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
-import { enemyRow, readView, waitForView, type RowReading, type ViewReading } from './support/page_view';
+import { clickEnemyRow, readView, waitForView, type RowReading, type ViewReading } from './support/page_view';
 import {
   clientPhaseRequests,
   launchAgainst,
@@ -228,7 +228,7 @@ describe('a live game', () => {
     const auto = start.threat;
     const pinned = start.enemies.map((row) => row.name).find((name) => name !== auto) as string;
 
-    await app.session.click(await enemyRow(app.session, pinned));
+    await clickEnemyRow(app.session, pinned);
     const shown = await waitForView(app.session, `${pinned} pinned`, (view) => view.threat === pinned);
     expect(shown.threatNote).toBe('pinned by you');
     expect(shown.enemies.find((row) => row.name === pinned)?.badges).toContain('Pinned threat');

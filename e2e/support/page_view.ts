@@ -1,7 +1,7 @@
 // The window's view as a player reads it: the phase drawn, the idle line, the tiles, the two team
 // panels, the advice column and, on the Build tab, the plan and its changes.
 import { waitFor } from './processes';
-import type { ElementRef, Session } from './webdriver';
+import { WebDriverError, type Session } from './webdriver';
 
 export interface RowReading {
   /** The name line without its badges. */
@@ -106,12 +106,23 @@ export async function waitForView(
   }
 }
 
-/** The enemy row of the named champion, for a click. */
-export function enemyRow(session: Session, champion: string): Promise<ElementRef> {
+/**
+ * Clicks the enemy row of the named champion. In a game the view is drawn anew every second, so a
+ * row found just before a redraw is gone by the click; WebDriver refuses such a click (the element
+ * is stale) without dispatching it, and the row is found again.
+ */
+export async function clickEnemyRow(session: Session, champion: string): Promise<void> {
   const hasClass = (name: string) => `contains(concat(' ', @class, ' '), ' ${name} ')`;
-  return session.findElement(
+  const row =
     `//div[${hasClass('panel')}][.//span[@class='t' and text()='Enemy team']]` +
-      `//div[${hasClass('team-row')}][.//div[@class='row-name'][text()="${champion}"]]`,
-    'xpath',
-  );
+    `//div[${hasClass('team-row')}][.//div[@class='row-name'][text()="${champion}"]]`;
+  await waitFor(`a click on the enemy row of ${champion}`, async () => {
+    try {
+      await session.click(await session.findElement(row, 'xpath'));
+      return true;
+    } catch (error) {
+      if (error instanceof WebDriverError && error.code === 'stale element reference') return undefined;
+      throw error;
+    }
+  });
 }
