@@ -2,9 +2,10 @@
 // not load or run. Each blocked request is proven blocked twice over: the page reports a policy
 // violation, and a loopback server that would have answered never sees the request.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { launchApp, type RunningApp } from './support/app';
+import { appBinary, launchApp, type RunningApp } from './support/app';
 import { bridgeContract, bundlePath } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
+import { compiledStaticDataUrl } from './support/static_data';
 import { startHttpWitness, type HttpWitness } from './support/witness';
 
 let display: Display;
@@ -35,6 +36,13 @@ interface Attempt {
  * Runs one attempt in the page and collects the policy violations it caused. A blocked attempt
  * settles once its violation is reported; an allowed one once the attempt itself has settled.
  */
+/** The origin of the static-data service that the build under test was compiled with. */
+function staticDataOrigin(): string {
+  const url = compiledStaticDataUrl(appBinary());
+  if (!url) throw new Error('the build under test names no static-data service');
+  return new URL(url).origin;
+}
+
 function attempt(kind: 'inline-script' | 'fetch' | 'script' | 'frame', target: string, expectViolation: boolean): Promise<Attempt> {
   return app.session.execute<Attempt>(
     `const [kind, target, expectViolation] = arguments;
@@ -119,7 +127,7 @@ describe('the policy the document is served with', () => {
         .filter((words) => words[0])
         .map(([name, ...sources]) => [name, sources]),
     );
-    const staticData = expect.stringMatching(/^https:\/\/[^/]+$/);
+    const staticData = staticDataOrigin();
     expect(directives).toEqual({
       'default-src': ["'self'"],
       'script-src': ["'self'"],
@@ -164,9 +172,7 @@ describe('blocked by the policy', () => {
 });
 
 test('a fetch of the static-data service is let through by the policy', async () => {
-  const csp = await app.session.execute<string>(`return (await fetch('/index.html')).headers.get('content-security-policy');`);
-  const staticData = /connect-src[^;]*\s(https:\/\/[^\s;]+)/.exec(csp)?.[1];
-  expect(staticData).toBeDefined();
+  const staticData = staticDataOrigin();
   // Whether the request then succeeds depends on the network; the policy must not be what stops it.
   const outcome = await attempt('fetch', `${staticData}/api/versions.json`, false);
   expect(outcome.violations).toEqual([]);

@@ -49,7 +49,8 @@ export interface BrowserOptions {
   args: readonly string[];
 }
 
-export type ElementRef = { 'element-6066-11e4-a52f-4ae6e8b36c5e': string };
+/** A web element as WebDriver passes it, under the identifier that the W3C standard fixes. */
+export type ElementRef = { 'element-6066-11e4-a52e-4f735466cecf': string };
 
 export interface Rect {
   x: number;
@@ -126,8 +127,13 @@ export class Session {
     return Buffer.from(await command<string>('GET', `${this.base}/screenshot`), 'base64');
   }
 
-  findElement(css: string): Promise<ElementRef> {
-    return command<ElementRef>('POST', `${this.base}/element`, { using: 'css selector', value: css });
+  findElement(selector: string, using: 'css selector' | 'xpath' = 'css selector'): Promise<ElementRef> {
+    return command<ElementRef>('POST', `${this.base}/element`, { using, value: selector });
+  }
+
+  /** Clicks the element's centre as a pointer would (scrolled into view first). */
+  click(element: ElementRef): Promise<null> {
+    return command<null>('POST', `${this.base}/element/${element['element-6066-11e4-a52e-4f735466cecf']}/click`, {});
   }
 
   switchToFrame(frame: ElementRef | null): Promise<null> {

@@ -1,21 +1,22 @@
 // Plays a scenario as a simulated game until stopped (Ctrl-C, SIGTERM or "quit"):
 //   npm run simulate -- [--scenario FILE] [--lockfile PATH] [--live-port N] [--speed X]
-//                       [--step NAME] [--paused] [--certs DIR]
+//                       [--step NAME] [--paused] [--certs DIR] [--log-requests]
 //                       [--live-hangs] [--wrong-password] [--foreign-certificate]
 // The first line printed is one JSON record (lockfile, ports, root certificate path) for programs
-// that start the simulator; then one line per step. Lines on standard input steer it: "next",
+// that start the simulator; then one line per step (and, with --log-requests, one per request:
+// "request API PATH OUTCOME"). Lines on standard input steer it: "next",
 // "seek NAME", "pause", "play", "hang on|off", "password wrong|right", "certificate foreign|trusted",
 // "quit".
 import { resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
-import { startSimulator, type Faults, type Simulator } from './simulator';
+import { startSimulator, type Faults, type RequestRecord, type Simulator } from './simulator';
 import type { WorldState } from './game-state';
 
 const usage =
   'usage: npm run simulate -- [--scenario FILE] [--lockfile PATH] [--live-port N] [--speed X] [--step NAME] ' +
-  '[--paused] [--certs DIR] [--live-hangs] [--wrong-password] [--foreign-certificate]';
+  '[--paused] [--certs DIR] [--log-requests] [--live-hangs] [--wrong-password] [--foreign-certificate]';
 
 const defaultScenario = fileURLToPath(new URL('./scenarios/ranked-draft.json', import.meta.url));
 const defaultLockfile = resolve('build/simulator/lockfile');
@@ -43,6 +44,7 @@ async function main(): Promise<void> {
         step: { type: 'string' },
         paused: { type: 'boolean', default: false },
         certs: { type: 'string' },
+        'log-requests': { type: 'boolean', default: false },
         'live-hangs': { type: 'boolean', default: false },
         'wrong-password': { type: 'boolean', default: false },
         'foreign-certificate': { type: 'boolean', default: false },
@@ -63,6 +65,8 @@ async function main(): Promise<void> {
     autoplay: !values.paused,
     ...(values.step === undefined ? {} : { startAt: values.step }),
     ...(values.certs === undefined ? {} : { certificateDir: resolve(values.certs) }),
+    // A program watching the app (./run) learns from these lines when the app has fetched a step.
+    ...(values['log-requests'] ? { onRequest: (record: RequestRecord) => console.log(`request ${record.api} ${record.path} ${record.outcome}`) } : {}),
     faults: {
       liveHangs: values['live-hangs'],
       wrongPassword: values['wrong-password'],

@@ -372,7 +372,7 @@ describe('the simulated game, playing on its own', () => {
 });
 
 describe('the command line', () => {
-  it('prints where to find the game, steps on "next", and removes the lockfile when stopped', async () => {
+  it('prints where to find the game and each request, steps on "next", and removes the lockfile when stopped', async () => {
     const dir = mkdtempSync(join(tmpdir(), 'simulator-cli-'));
     const lockfilePath = join(dir, 'lockfile');
     const root = fileURLToPath(new URL('../..', import.meta.url));
@@ -382,6 +382,7 @@ describe('the command line', () => {
         join(root, 'node_modules/vite-node/vite-node.mjs'), '--config', join(root, 'vitest.config.ts'),
         join(root, 'tools/simulator/cli.ts'), '--',
         '--lockfile', lockfilePath, '--live-port', '0', '--paused', '--step', 'ready-check', '--certs', join(dir, 'certs'),
+        '--log-requests',
       ],
       { cwd: root, stdio: ['pipe', 'pipe', 'inherit'] },
     );
@@ -399,6 +400,7 @@ describe('the command line', () => {
         auth: { user: 'riot', password: lockfile.password },
       });
       expect(phase.body).toBe('ReadyCheck');
+      expect(await nextLine()).toBe('request client /lol-gameflow/v1/gameflow-phase 200');
 
       child.stdin.write('next\n');
       expect(await nextLine()).toMatch(/^step champ-select: /);

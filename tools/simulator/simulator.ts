@@ -45,6 +45,8 @@ export interface SimulatorOptions {
    */
   certificateDir?: string;
   faults?: Partial<Faults>;
+  /** Called with every request as it is answered (or left hanging). */
+  onRequest?: (record: RequestRecord) => void;
 }
 
 export type RequestOutcome = number | 'hung';
@@ -135,6 +137,7 @@ export async function startSimulator(scenarioOrPath: Scenario | string, options:
   const record = (entry: RequestRecord): void => {
     log.push(entry);
     if (log.length > requestLogLimit) log.splice(0, log.length - requestLogLimit);
+    options.onRequest?.(entry);
   };
 
   let index = firstIndex;
