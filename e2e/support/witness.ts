@@ -51,16 +51,21 @@ export async function holdConnections(count: number): Promise<HeldConnections> {
   let mostAtOnce = 0;
   let releaseAll: () => void = () => undefined;
   const allOpen = new Promise<void>((resolve) => (releaseAll = resolve));
+  // The client's first bytes (its TLS hello), read before a socket answers: closing a socket with
+  // unread data makes the kernel reset the connection, and the reset can beat the answer to the
+  // client, which would then see the same failure on both connections.
+  const hellos = new Map<Socket, Promise<void>>();
   const server = createTcpServer((socket) => {
     socket.on('error', () => undefined);
     socket.on('close', () => open.delete(socket));
+    hellos.set(socket, new Promise((resolve) => socket.once('data', () => resolve())));
     open.add(socket);
     mostAtOnce = Math.max(mostAtOnce, open.size);
     if (open.size < count) return;
     releaseAll();
     [...open].forEach((held, index) => {
       if (index === 0) held.destroy();
-      else held.end('HTTP/1.1 400 Not TLS\r\n\r\n');
+      else void hellos.get(held)?.then(() => held.end('HTTP/1.1 400 Not TLS\r\n\r\n'));
     });
   });
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
