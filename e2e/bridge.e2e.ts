@@ -4,6 +4,7 @@ import { rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { launchApp, type RunningApp } from './support/app';
+import { waitFor } from './support/processes';
 import { bridgeContract, fixedFailureTexts, invoke, invokeAll, shellModules, type Call, type Outcome } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
 import { startTestRootServer } from './support/test_root';
@@ -229,6 +230,57 @@ describe('only the application\'s own document reaches the bridge', () => {
       // Either the module cannot be loaded from there, or it loads and finds no bridge.
       shellModule: expect.stringMatching(/Error$|^the shell is not present$/),
     });
+    expect(await wasRead()).toBe(false);
+  });
+});
+
+describe('a top document that is not the application\'s own', () => {
+  test('finds no bridge and cannot reach the host; the app\'s own document, loaded again, can', async () => {
+    const appUrl = await app.session.execute<string>('return location.href;');
+    // A frame of an opaque origin takes the whole view to a document of its own. The navigation
+    // rule lets blank documents through, so this is the one foreign top document a page can get.
+    await app.session.execute(
+      `const frame = document.createElement('iframe');
+       frame.id = 'navigating-frame';
+       frame.sandbox = 'allow-scripts allow-top-navigation';
+       frame.srcdoc = '<p>foreign</p>';
+       await new Promise((resolve) => { frame.onload = resolve; document.body.append(frame); });`,
+    );
+    await app.session.switchToFrame(await app.session.findElement('#navigating-frame'));
+    await app.session.execute(`setTimeout(() => { top.location.href = 'about:blank'; }, 0);`).catch(() => undefined);
+    await app.session.switchToFrame(null);
+    await waitFor('the view to show the blank document', async () =>
+      (await app.session.execute<string>('return location.href;').catch(() => '')) === 'about:blank' ? true : undefined,
+    );
+
+    const wasRead = await lockfile.watch();
+    const seen = await app.session.execute<Record<string, string>>(
+      `const [names] = arguments;
+       const text = JSON.stringify({ scope: 'command', name: 'lcu_get', args: { path: '/lol-gameflow/v1/gameflow-phase' } });
+       const seen = { ownBridge: typeof window[names.page_bridge] };
+       const attempt = async (label, action) => {
+         try { seen[label] = 'resolved: ' + JSON.stringify(await action()); }
+         catch (reason) { seen[label] = reason instanceof Error ? reason.name : String(reason); }
+       };
+       await attempt('pageBridge', () => window[names.page_bridge].call(text));
+       await attempt('messageHandler', () => window.webkit.messageHandlers[names.message_handler].postMessage(text));
+       // The relay's call event, in case a relay had been injected here without the page's end.
+       window.dispatchEvent(new CustomEvent(names.channel_call, { detail: JSON.stringify({ id: 1, request: text }) }));
+       await new Promise((resolve) => setTimeout(resolve, 200));
+       return seen;`,
+      { ...bridgeContract.names, channel_call: bridgeContract.channels.call },
+    );
+    expect(seen).toEqual({ ownBridge: 'undefined', pageBridge: 'TypeError', messageHandler: 'TypeError' });
+
+    // Back on the app's own document the bridge answers again; had the blank document's calls
+    // reached the host, the lockfile would have been read by now.
+    await app.session.execute(`setTimeout(() => { location.href = arguments[0]; }, 0);`, appUrl).catch(() => undefined);
+    await waitFor('the app\'s document again', async () =>
+      (await app.session.execute<string>('return location.href;').catch(() => '')) === appUrl ? true : undefined,
+    );
+    await waitFor('the bridge in the app\'s document', async () =>
+      'resolved' in (await invoke(app.session, { name: 'read_meta', args: {} }).catch(() => ({ rejected: '' }))) ? true : undefined,
+    );
     expect(await wasRead()).toBe(false);
   });
 });

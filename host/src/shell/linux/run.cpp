@@ -229,7 +229,7 @@ run_outcome app_builder::run(const application_context& context) {
     auto view = make_web_view(web_context.get(), content.get());
     gtk::main_window window{context.window, view.get()};
     bridge calls{handler_, services_, host, window};
-    gtk::install_script_bridge(content.get(), calls);
+    gtk::install_script_bridge(view.get(), content.get(), calls);
     host.attach(view.get());
 
     g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
