@@ -10,6 +10,7 @@ import { startDisplay, type Display } from './support/display';
 import { startTestRootServer } from './support/test_root';
 import { watchedLockfile, type WatchedLockfile } from './support/lockfile';
 import { holdConnections, type HeldConnections } from './support/witness';
+import type { ElementRef } from './support/webdriver';
 
 // A statistics file under the user's data folder (XDG_DATA_HOME is "share" in the app's home), the
 // first place read_meta looks.
@@ -178,18 +179,26 @@ describe('refused before any work is done', () => {
   });
 });
 
+/** Adds a sandboxed inline frame (an opaque origin) to the app's document, loaded, and returns it. */
+async function addOpaqueOriginFrame(id: string, sandbox: string): Promise<ElementRef> {
+  await app.session.execute(
+    `const [id, sandbox] = arguments;
+     const frame = document.createElement('iframe');
+     frame.id = id;
+     frame.sandbox = sandbox;
+     frame.srcdoc = '<p>foreign</p>';
+     await new Promise((resolve) => { frame.onload = resolve; document.body.append(frame); });`,
+    id,
+    sandbox,
+  );
+  return app.session.findElement(`#${id}`);
+}
+
 describe('only the application\'s own document reaches the bridge', () => {
   test('a cross-origin frame finds no bridge of its own and cannot use the top document\'s', async () => {
     // A sandboxed frame has an opaque origin, so it is cross-origin to the app although its
     // document comes from the app's page (the policy keeps frames of other origins out entirely).
-    await app.session.execute(
-      `const frame = document.createElement('iframe');
-       frame.id = 'foreign-frame';
-       frame.sandbox = 'allow-scripts';
-       frame.srcdoc = '<p>foreign</p>';
-       await new Promise((resolve) => { frame.onload = resolve; document.body.append(frame); });`,
-    );
-    const frame = await app.session.findElement('#foreign-frame');
+    const frame = await addOpaqueOriginFrame('foreign-frame', 'allow-scripts');
     const wasRead = await lockfile.watch();
     await app.session.switchToFrame(frame);
     let seen: Record<string, string>;
@@ -239,14 +248,7 @@ describe('a top document that is not the application\'s own', () => {
     const appUrl = await app.session.execute<string>('return location.href;');
     // A frame of an opaque origin takes the whole view to a document of its own. The navigation
     // rule lets blank documents through, so this is the one foreign top document a page can get.
-    await app.session.execute(
-      `const frame = document.createElement('iframe');
-       frame.id = 'navigating-frame';
-       frame.sandbox = 'allow-scripts allow-top-navigation';
-       frame.srcdoc = '<p>foreign</p>';
-       await new Promise((resolve) => { frame.onload = resolve; document.body.append(frame); });`,
-    );
-    await app.session.switchToFrame(await app.session.findElement('#navigating-frame'));
+    await app.session.switchToFrame(await addOpaqueOriginFrame('navigating-frame', 'allow-scripts allow-top-navigation'));
     await app.session.execute(`setTimeout(() => { top.location.href = 'about:blank'; }, 0);`).catch(() => undefined);
     await app.session.switchToFrame(null);
     await waitFor('the view to show the blank document', async () =>
