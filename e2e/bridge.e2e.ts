@@ -4,11 +4,13 @@ import { rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { launchApp, type RunningApp } from './support/app';
+import { waitFor } from './support/processes';
 import { bridgeContract, fixedFailureTexts, invoke, invokeAll, shellModules, type Call, type Outcome } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
 import { startTestRootServer } from './support/test_root';
 import { watchedLockfile, type WatchedLockfile } from './support/lockfile';
 import { holdConnections, type HeldConnections } from './support/witness';
+import type { ElementRef } from './support/webdriver';
 
 // A statistics file under the user's data folder (XDG_DATA_HOME is "share" in the app's home), the
 // first place read_meta looks.
@@ -177,18 +179,26 @@ describe('refused before any work is done', () => {
   });
 });
 
+/** Adds a sandboxed inline frame (an opaque origin) to the app's document, loaded, and returns it. */
+async function addOpaqueOriginFrame(id: string, sandbox: string): Promise<ElementRef> {
+  await app.session.execute(
+    `const [id, sandbox] = arguments;
+     const frame = document.createElement('iframe');
+     frame.id = id;
+     frame.sandbox = sandbox;
+     frame.srcdoc = '<p>foreign</p>';
+     await new Promise((resolve) => { frame.onload = resolve; document.body.append(frame); });`,
+    id,
+    sandbox,
+  );
+  return app.session.findElement(`#${id}`);
+}
+
 describe('only the application\'s own document reaches the bridge', () => {
   test('a cross-origin frame finds no bridge of its own and cannot use the top document\'s', async () => {
     // A sandboxed frame has an opaque origin, so it is cross-origin to the app although its
     // document comes from the app's page (the policy keeps frames of other origins out entirely).
-    await app.session.execute(
-      `const frame = document.createElement('iframe');
-       frame.id = 'foreign-frame';
-       frame.sandbox = 'allow-scripts';
-       frame.srcdoc = '<p>foreign</p>';
-       await new Promise((resolve) => { frame.onload = resolve; document.body.append(frame); });`,
-    );
-    const frame = await app.session.findElement('#foreign-frame');
+    const frame = await addOpaqueOriginFrame('foreign-frame', 'allow-scripts');
     const wasRead = await lockfile.watch();
     await app.session.switchToFrame(frame);
     let seen: Record<string, string>;
@@ -229,6 +239,50 @@ describe('only the application\'s own document reaches the bridge', () => {
       // Either the module cannot be loaded from there, or it loads and finds no bridge.
       shellModule: expect.stringMatching(/Error$|^the shell is not present$/),
     });
+    expect(await wasRead()).toBe(false);
+  });
+});
+
+describe('a top document that is not the application\'s own', () => {
+  test('finds no bridge and cannot reach the host; the app\'s own document, loaded again, can', async () => {
+    const appUrl = await app.session.execute<string>('return location.href;');
+    // A frame of an opaque origin takes the whole view to a document of its own. The navigation
+    // rule lets blank documents through, so this is the one foreign top document a page can get.
+    await app.session.switchToFrame(await addOpaqueOriginFrame('navigating-frame', 'allow-scripts allow-top-navigation'));
+    await app.session.execute(`setTimeout(() => { top.location.href = 'about:blank'; }, 0);`).catch(() => undefined);
+    await app.session.switchToFrame(null);
+    await waitFor('the view to show the blank document', async () =>
+      (await app.session.execute<string>('return location.href;').catch(() => '')) === 'about:blank' ? true : undefined,
+    );
+
+    const wasRead = await lockfile.watch();
+    const seen = await app.session.execute<Record<string, string>>(
+      `const [names] = arguments;
+       const text = JSON.stringify({ scope: 'command', name: 'lcu_get', args: { path: '/lol-gameflow/v1/gameflow-phase' } });
+       const seen = { ownBridge: typeof window[names.page_bridge] };
+       const attempt = async (label, action) => {
+         try { seen[label] = 'resolved: ' + JSON.stringify(await action()); }
+         catch (reason) { seen[label] = reason instanceof Error ? reason.name : String(reason); }
+       };
+       await attempt('pageBridge', () => window[names.page_bridge].call(text));
+       await attempt('messageHandler', () => window.webkit.messageHandlers[names.message_handler].postMessage(text));
+       // The relay's call event, in case a relay had been injected here without the page's end.
+       window.dispatchEvent(new CustomEvent(names.channel_call, { detail: JSON.stringify({ id: 1, request: text }) }));
+       await new Promise((resolve) => setTimeout(resolve, 200));
+       return seen;`,
+      { ...bridgeContract.names, channel_call: bridgeContract.channels.call },
+    );
+    expect(seen).toEqual({ ownBridge: 'undefined', pageBridge: 'TypeError', messageHandler: 'TypeError' });
+
+    // Back on the app's own document the bridge answers again; had the blank document's calls
+    // reached the host, the lockfile would have been read by now.
+    await app.session.execute(`setTimeout(() => { location.href = arguments[0]; }, 0);`, appUrl).catch(() => undefined);
+    await waitFor('the app\'s document again', async () =>
+      (await app.session.execute<string>('return location.href;').catch(() => '')) === appUrl ? true : undefined,
+    );
+    await waitFor('the bridge in the app\'s document', async () =>
+      'resolved' in (await invoke(app.session, { name: 'read_meta', args: {} }).catch(() => ({ rejected: '' }))) ? true : undefined,
+    );
     expect(await wasRead()).toBe(false);
   });
 });

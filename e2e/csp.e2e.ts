@@ -43,7 +43,9 @@ function staticDataOrigin(): string {
   return new URL(url).origin;
 }
 
-function attempt(kind: 'inline-script' | 'fetch' | 'script' | 'frame', target: string, expectViolation: boolean): Promise<Attempt> {
+type AttemptKind = 'inline-script' | 'fetch' | 'script' | 'frame' | 'base' | 'form';
+
+function attempt(kind: AttemptKind, target: string, expectViolation: boolean): Promise<Attempt> {
   return app.session.execute<Attempt>(
     `const [kind, target, expectViolation] = arguments;
      const violations = [];
@@ -74,6 +76,22 @@ function attempt(kind: 'inline-script' | 'fetch' | 'script' | 'frame', target: s
          script.onerror = () => resolve('error');
          document.head.append(script);
        });
+     } else if (kind === 'base') {
+       // A base element would re-point every relative URL the page loads after it.
+       const base = document.createElement('base');
+       base.href = target + '/';
+       document.head.prepend(base);
+       settled = Promise.resolve(document.baseURI.startsWith(target) ? 'rebased' : 'kept');
+       base.remove();
+     } else if (kind === 'form') {
+       const form = document.createElement('form');
+       form.method = 'post';
+       form.action = target + '/attempt';
+       form.append(Object.assign(document.createElement('input'), { name: 'data', value: 'page data' }));
+       document.body.append(form);
+       form.submit();
+       form.remove();
+       settled = Promise.resolve('submitted');
      } else {
        const frame = document.createElement('iframe');
        frame.src = target + '/attempt.html';
@@ -136,6 +154,8 @@ describe('the policy the document is served with', () => {
       // No IPC endpoint: the bridge is not a network address, so none is listed.
       'connect-src': ["'self'", staticData],
       'font-src': ["'self'"],
+      'base-uri': ["'none'"],
+      'form-action': ["'none'"],
     });
   });
 });
@@ -147,10 +167,12 @@ describe('blocked by the policy', () => {
     expect(outcome.violations).toEqual([{ directive: expect.stringMatching(/^script-src/), blocked: 'inline' }]);
   });
 
-  test.each<[string, 'fetch' | 'script' | 'frame', string]>([
+  test.each<[string, AttemptKind, string]>([
     ['a fetch of another origin', 'fetch', 'connect-src'],
     ['a script from another origin', 'script', 'script-src'],
     ['a frame of another origin', 'frame', 'frame-src'],
+    ['a base element pointing at another origin', 'base', 'base-uri'],
+    ['a form posting to another origin', 'form', 'form-action'],
   ])('%s is refused before it leaves the page', async (_, kind, directive) => {
     const before = witness.requests.length;
     const outcome = await attempt(kind, witness.origin, true);
@@ -158,6 +180,7 @@ describe('blocked by the policy', () => {
     expect(outcome.scriptRan).toBe(false);
     if (kind === 'fetch') expect(outcome.result).toBe('rejected');
     if (kind === 'script') expect(outcome.result).toBe('error');
+    if (kind === 'base') expect(outcome.result).toBe('kept');
     expect(witness.requests.slice(before)).toEqual([]);
   });
 

@@ -5,7 +5,9 @@
 
 build_packages=(build-essential cmake pkg-config ninja-build libgtk-3-dev libwebkit2gtk-4.1-dev
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev libgtest-dev libgmock-dev libcpp-httplib-dev
-  ca-certificates curl openssl librsvg2-bin webp)
+  ca-certificates curl openssl librsvg2-bin webp
+  # The web process's sandbox: WebKitGTK runs it under bubblewrap, its D-Bus through the proxy.
+  bubblewrap xdg-dbus-proxy)
 display_packages=(xvfb xauth x11-utils xdotool openbox imagemagick)
 # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets.
 test_packages=(webkit2gtk-driver chromium clang libclang-rt-dev)

@@ -4,14 +4,15 @@
 #   scripts/fuzz.sh --runs N [target...]     each target for N inputs (./test runs this, briefly)
 #   scripts/fuzz.sh [--seconds S] [target...] each target for S seconds (0, the default: until stopped)
 #
-# Targets: lockfile bridge_request json_reply statistics_file (all when none is named).
+# Targets: lockfile bridge_request json_reply statistics_file update_manifest update_signature
+# (all when none is named).
 # New inputs that reach new code go to build/fuzz/corpus/<target>; the seeds in host/fuzz/corpus
 # are never changed. A crash stops the target, leaves its input in build/fuzz/crashes and ends the
 # script with a failure: copy that input into the target's unit tests as a regression case.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(lockfile bridge_request json_reply statistics_file)
+all_targets=(lockfile bridge_request json_reply statistics_file update_manifest update_signature)
 runs=""
 seconds=0
 targets=()
@@ -19,7 +20,7 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done

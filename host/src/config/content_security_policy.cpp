@@ -61,7 +61,11 @@ std::string content_security_policy(std::string_view static_data_origin) {
            "style-src 'self' 'unsafe-inline'; "
            "img-src 'self' " + origin + " data:; "
            "connect-src 'self' " + origin + "; "
-           "font-src 'self'";
+           "font-src 'self'; "
+           // Neither falls back to default-src: without them an injected <base> could re-point the
+           // page's relative script and module URLs, and a form could post the page's data anywhere.
+           "base-uri 'none'; "
+           "form-action 'none'";
 }
 
 }  // namespace rarezaru::config

@@ -40,6 +40,9 @@ TEST(content_security_policy, allows_the_app_itself_and_the_static_data_origin_o
         // No IPC endpoint: the bridge is a script message handler, not something to connect to.
         {"connect-src", {"'self'", "https://ddragon.leagueoflegends.com"}},
         {"font-src", {"'self'"}},
+        // The two that default-src does not cover: the page needs no <base> and sends no forms.
+        {"base-uri", {"'none'"}},
+        {"form-action", {"'none'"}},
     };
     EXPECT_EQ(policy, expected);
 }

@@ -132,7 +132,12 @@ gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders) {
     const auto& cache = folders.cache;
     auto manager = gobject_ptr<WebKitWebsiteDataManager>::adopt(
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-    return gobject_ptr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    auto context = gobject_ptr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    // The web process, which runs the page and parses whatever the network sends it, runs inside
+    // bubblewrap: its own namespaces, no network of its own, and only the files WebKit binds in.
+    // This must happen before the first web process starts.
+    webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+    return context;
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
@@ -229,7 +234,7 @@ run_outcome app_builder::run(const application_context& context) {
     auto view = make_web_view(web_context.get(), content.get());
     gtk::main_window window{context.window, view.get()};
     bridge calls{handler_, services_, host, window};
-    gtk::install_script_bridge(content.get(), calls);
+    gtk::install_script_bridge(view.get(), content.get(), calls);
     host.attach(view.get());
 
     g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), nullptr);

@@ -1,5 +1,6 @@
 #include "shell/linux/script_bridge.hpp"
 
+#include "shell/linux/asset_scheme.hpp"
 #include "shell/linux/gobject_ptr.hpp"
 #include "shell/linux/injected_scripts.hpp"
 #include "shell/linux/ui_thread.hpp"
@@ -68,9 +69,32 @@ private:
     gobject_ptr<JSCContext> context_;
 };
 
+// The host's end of the bridge for one view. WebKit does not say which frame sent a script message,
+// but only the relay can send one (the handler lives in the bridge's own world, and the relay is
+// injected into the top frame of the app's documents only), so the sender is the view's top
+// document. Which document that is, the UI process knows from its own record of each committed
+// load; that record, not anything the page says, decides whether a call is heard. The messages of a
+// document arrive in order with the commit of the next one, so a call sent before the view moved on
+// is judged by the document that sent it.
+struct bridge_endpoint {
+    bridge* target;
+    bool app_document_committed = false;
+};
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    static_cast<bridge_endpoint*>(data)->app_document_committed = is_app_uri(webkit_web_view_get_uri(view));
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* webkit_reply, gpointer data) {
-    auto& target = *static_cast<bridge*>(data);
+    const auto& endpoint = *static_cast<const bridge_endpoint*>(data);
+    auto& target = *endpoint.target;
     const reply answer{std::make_unique<script_reply_channel>(webkit_reply, jsc_value_get_context(message))};
+    if (!endpoint.app_document_committed) {
+        // Refused before the message is even read.
+        answer.reject(foreign_sender_text());
+        return TRUE;
+    }
     if (!jsc_value_is_string(message)) {
         answer.reject(invalid_call_text());
         return TRUE;
@@ -92,13 +116,24 @@ void add_script(WebKitUserContentManager* content, WebKitUserScript* script) {
 
 }  // namespace
 
-void install_script_bridge(WebKitUserContentManager* content, bridge& target) {
+std::string foreign_sender_text() { return "the bridge answers only the application's own page"; }
+
+void install_script_bridge(WebKitWebView* view, WebKitUserContentManager* content, bridge& target) {
+    // Only the app's own documents get the bridge; any other top document (about:blank included)
+    // has neither the page's end nor the relay.
+    const std::string app_documents = std::string(app_origin) + "/*";
+    const char* const allowed[] = {app_documents.c_str(), nullptr};
     add_script(content, webkit_user_script_new(page_bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr));
     add_script(content, webkit_user_script_new_for_world(relay_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world, nullptr, nullptr));
+                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world, allowed, nullptr));
+    // The view holds the content manager, so the endpoint, owned by the manager, outlives both signals.
+    auto* endpoint = new bridge_endpoint{&target};
+    g_object_set_data_full(G_OBJECT(content), "rarezaru-bridge-endpoint", endpoint,
+                           [](gpointer data) { delete static_cast<bridge_endpoint*>(data); });
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), endpoint);
     const std::string signal = std::string("script-message-with-reply-received::") + message_handler_name;
-    g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), &target);
+    g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), endpoint);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, message_handler_name, bridge_world);
 }
 
