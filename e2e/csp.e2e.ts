@@ -32,10 +32,6 @@ interface Attempt {
   violations: { directive: string; blocked: string }[];
 }
 
-/**
- * Runs one attempt in the page and collects the policy violations it caused. A blocked attempt
- * settles once its violation is reported; an allowed one once the attempt itself has settled.
- */
 /** The origin of the static-data service that the build under test was compiled with. */
 function staticDataOrigin(): string {
   const url = compiledStaticDataUrl(appBinary());
@@ -45,6 +41,10 @@ function staticDataOrigin(): string {
 
 type AttemptKind = 'inline-script' | 'fetch' | 'script' | 'frame' | 'base' | 'form';
 
+/**
+ * Runs one attempt in the page and collects the policy violations it caused. A blocked attempt
+ * settles once its violation is reported; an allowed one once the attempt itself has settled.
+ */
 function attempt(kind: AttemptKind, target: string, expectViolation: boolean): Promise<Attempt> {
   return app.session.execute<Attempt>(
     `const [kind, target, expectViolation] = arguments;
