@@ -273,9 +273,11 @@ describe('a top document that is not the application\'s own', () => {
       { ...bridgeContract.names, channel_call: bridgeContract.channels.call },
     );
     expect(seen).toEqual({ ownBridge: 'undefined', pageBridge: 'TypeError', messageHandler: 'TypeError' });
+    // Had the blank document's calls reached the host, the lockfile would have been read by now.
+    // Asked here, before the app's own document is back: its first poll reads the lockfile too.
+    expect(await wasRead()).toBe(false);
 
-    // Back on the app's own document the bridge answers again; had the blank document's calls
-    // reached the host, the lockfile would have been read by now.
+    // Back on the app's own document the bridge answers again.
     await app.session.execute(`setTimeout(() => { location.href = arguments[0]; }, 0);`, appUrl).catch(() => undefined);
     await waitFor('the app\'s document again', async () =>
       (await app.session.execute<string>('return location.href;').catch(() => '')) === appUrl ? true : undefined,
@@ -283,6 +285,5 @@ describe('a top document that is not the application\'s own', () => {
     await waitFor('the bridge in the app\'s document', async () =>
       'resolved' in (await invoke(app.session, { name: 'read_meta', args: {} }).catch(() => ({ rejected: '' }))) ? true : undefined,
     );
-    expect(await wasRead()).toBe(false);
   });
 });

@@ -1,6 +1,7 @@
 // A private X display for one test file: Xvfb on a display number it picks itself, with openbox
 // managing windows (minimise, keep-above and maximise mean nothing without a window manager).
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { setTimeout as delay } from 'node:timers/promises';
 import { tmpdir } from 'node:os';
 import type { Readable } from 'node:stream';
 import { join } from 'node:path';
@@ -28,7 +29,23 @@ const openboxConfig = `<?xml version="1.0" encoding="UTF-8"?>
 </openbox_config>
 `;
 
+// On a loaded machine openbox has been seen to exit at once with status 1 on a fresh display (while
+// other programs start X servers of their own); a new display then works. A failure that repeats
+// names how openbox ended and what it said.
 export async function startDisplay(): Promise<Display> {
+  const attempts = 3;
+  for (let attempt = 1; ; attempt += 1) {
+    try {
+      return await startDisplayOnce();
+    } catch (error) {
+      if (!(error instanceof WindowManagerExited) || attempt === attempts) throw error;
+    }
+  }
+}
+
+class WindowManagerExited extends Error {}
+
+async function startDisplayOnce(): Promise<Display> {
   const started: Spawned[] = [];
   const configDir = await mkdtemp(join(tmpdir(), 'rarezaru-e2e-wm-'));
   const stop = async (): Promise<void> => {
@@ -49,19 +66,6 @@ export async function startDisplay(): Promise<Display> {
 
     const rcPath = join(configDir, 'rc.xml');
     await writeFile(rcPath, openboxConfig);
-    await startWindowManager(rcPath, env, started);
-    return { name, env, stop };
-  } catch (error) {
-    await stop();
-    throw error;
-  }
-}
-
-// On a loaded machine openbox has been seen to exit at once, with nothing on standard error, while
-// the fresh display settles; a second start then manages it. A failure names how openbox ended.
-async function startWindowManager(rcPath: string, env: NodeJS.ProcessEnv, started: Spawned[]): Promise<void> {
-  const attempts = 3;
-  for (let attempt = 1; ; attempt += 1) {
     const openbox = spawnGroup('openbox', ['--sm-disable', '--config-file', rcPath], { env });
     started.push(openbox);
     const managing = waitFor(
@@ -72,19 +76,17 @@ async function startWindowManager(rcPath: string, env: NodeJS.ProcessEnv, starte
       },
       10000,
     );
-    const ended = openbox.exited.then((exit) => {
-      throw new Error(`openbox exited (${exit.code ?? exit.signal}): ${openbox.stderr()}`);
+    const ended = openbox.exited.then(async (exit) => {
+      await delay(100); // what it wrote on standard error arrives after its exit
+      throw new WindowManagerExited(`openbox exited (${exit.code ?? exit.signal}) on ${name}: ${openbox.stderr()}`);
     });
-    try {
-      await Promise.race([managing, ended]);
-      managing.catch(() => undefined);
-      ended.catch(() => undefined);
-      return;
-    } catch (error) {
-      managing.catch(() => undefined);
-      const gone = openbox.child.exitCode !== null || openbox.child.signalCode !== null;
-      if (!gone || attempt === attempts) throw error;
-    }
+    managing.catch(() => undefined);
+    ended.catch(() => undefined);
+    await Promise.race([managing, ended]);
+    return { name, env, stop };
+  } catch (error) {
+    await stop();
+    throw error;
   }
 }
 
