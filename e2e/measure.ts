@@ -18,7 +18,7 @@
 //    drawn view (the page's own figures: building the view, then the frame that draws it).
 // 4. command overhead: live_get through the bridge over a bare libcurl request to the same server.
 import { spawnSync } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -96,8 +96,7 @@ async function runFor(display: Display, binary: string, args: string[], home: st
   try {
     const pid = program.child.pid ?? 0;
     await new X11(display.env).windowOf(pid);
-    // Start-up is over well within this; from here on the tree only does its steady work.
-    await delay(3000);
+    await startupOver(pid);
     onWindow?.();
     const before = await treeCpuSeconds(pid);
     await delay(seconds * 1000);
@@ -106,6 +105,17 @@ async function runFor(display: Display, binary: string, args: string[], home: st
     return { memory, cpuShare: cpuSecondsBetween(before, after) / seconds };
   } finally {
     await program.stop();
+  }
+}
+
+/** Waits until the tree has used less than a twentieth of a core over a second: its start-up is over. */
+async function startupOver(pid: number): Promise<void> {
+  let last = await treeCpuSeconds(pid);
+  for (let second = 0; second < 60; second += 1) {
+    await delay(1000);
+    const now = await treeCpuSeconds(pid);
+    if (cpuSecondsBetween(last, now) < 0.05) return;
+    last = now;
   }
 }
 
@@ -238,6 +248,11 @@ function report(runs: Run[], seconds: number): void {
 
   const demoDiff = runs.map((run) => (run.demo.memory.totalKb - run.floor.memory.totalKb) / 1024);
   const liveDiff = runs.map((run) => (run.live.memory.totalKb - run.floor.memory.totalKb) / 1024);
+  // Shared library pages count towards every process on the machine that maps them, so the whole
+  // Pss moves with what else runs; the anonymous part is the tree's own.
+  const anonKb = (memory: TreeMemory): number => memory.processes.reduce((sum, entry) => sum + entry.anonKb, 0);
+  const demoAnon = runs.map((run) => (anonKb(run.demo.memory) - anonKb(run.floor.memory)) / 1024);
+  const liveAnon = runs.map((run) => (anonKb(run.live.memory) - anonKb(run.floor.memory)) / 1024);
   const floorMb = runs.map((run) => run.floor.memory.totalKb / 1024);
   const startRatio = runs.map((run) => run.appStartMs / run.floorStartMs);
   const liveCpu = runs.map((run) => run.live.cpuShare * 100);
@@ -250,10 +265,12 @@ function report(runs: Run[], seconds: number): void {
 
   console.log(`\nfigures (median of ${runs.length} interleaved runs; each run's value in brackets)`);
   console.log(`  floor: ${median(floorMb).toFixed(1)} MB after ${seconds} s [${each(floorMb, 1)}]; first script ${median(runs.map((r) => r.floorStartMs)).toFixed(0)} ms after process start; ${median(floorCpu).toFixed(2)} % of a core`);
-  const memoryLine = (label: string, values: number[]): void =>
-    console.log(`  memory, ${label}: floor + ${median(values).toFixed(1)} MB [${each(values, 1)}]  target <= ${targets.memoryMb} MB: ${verdict(median(values) <= targets.memoryMb)}`);
-  memoryLine('demo', demoDiff);
-  memoryLine('live game', liveDiff);
+  const memoryLine = (label: string, values: number[], anon: number[]): void =>
+    console.log(
+      `  memory, ${label}: floor + ${median(values).toFixed(1)} MB [${each(values, 1)}] (anonymous memory: floor + ${median(anon).toFixed(1)} MB)  target <= ${targets.memoryMb} MB: ${verdict(median(values) <= targets.memoryMb)}`,
+    );
+  memoryLine('demo', demoDiff, demoAnon);
+  memoryLine('live game', liveDiff, liveAnon);
   console.log(
     `  start-up: ${median(runs.map((r) => r.appStartMs)).toFixed(0)} ms to the first painted view = ${median(startRatio).toFixed(2)} x the floor's first script [${each(startRatio, 2)}]  target <= ${targets.startupRatio}: ${verdict(median(startRatio) <= targets.startupRatio)}`,
   );
@@ -278,6 +295,8 @@ async function main(): Promise<void> {
   const mirror = await startMirror({ dir: join(repoRoot, 'tools/ddragon'), port: mirrorPort });
   const scratch = await mkdtemp(join(tmpdir(), 'rarezaru-measure-'));
   const homes: Homes = { app: join(scratch, 'app'), floor: join(scratch, 'floor') };
+  await mkdir(homes.app);
+  await mkdir(homes.floor);
   const simulator = await startSimulator(join(repoRoot, 'tools/simulator/scenarios/ranked-draft.json'), {
     lockfilePath: join(scratch, 'lockfile'),
     livePort: 0,
