@@ -89,6 +89,8 @@ interface Game {
 interface Settled {
   memory: TreeMemory;
   cpuShare: number;
+  /** Each process's share of one core over the same time, by process id. */
+  cpuShareByPid: Map<number, number>;
 }
 
 async function runFor(display: Display, binary: string, args: string[], home: string, env: Record<string, string>, seconds: number, onWindow?: () => void): Promise<Settled> {
@@ -102,7 +104,8 @@ async function runFor(display: Display, binary: string, args: string[], home: st
     await delay(seconds * 1000);
     const after = await treeCpuSeconds(pid);
     const memory = await treeMemory(pid);
-    return { memory, cpuShare: cpuSecondsBetween(before, after) / seconds };
+    const cpuShareByPid = new Map([...after].map(([id, used]) => [id, (used - (before.get(id) ?? 0)) / seconds]));
+    return { memory, cpuShare: cpuSecondsBetween(before, after) / seconds, cpuShareByPid };
   } finally {
     await program.stop();
   }
@@ -228,11 +231,12 @@ function median(values: number[]): number {
 const mb = (kb: number): string => `${(kb / 1024).toFixed(1)} MB`;
 const verdict = (met: boolean): string => (met ? 'met' : 'NOT met');
 
-function printTree(label: string, memory: TreeMemory): void {
-  console.log(`  ${label}: ${mb(memory.totalKb)}`);
-  for (const entry of memory.processes) {
+function printTree(label: string, settled: Settled): void {
+  console.log(`  ${label}: ${mb(settled.memory.totalKb)}, ${(settled.cpuShare * 100).toFixed(2)} % of a core`);
+  for (const entry of settled.memory.processes) {
+    const cpu = ((settled.cpuShareByPid.get(entry.pid) ?? 0) * 100).toFixed(2);
     console.log(
-      `    ${mb(entry.pssKb).padStart(9)}  ${entry.name.padEnd(18)} anon ${mb(entry.anonKb)}, files ${mb(entry.fileKb)}, shared memory ${mb(entry.shmemKb)}`,
+      `    ${mb(entry.pssKb).padStart(9)}  ${entry.name.padEnd(20)} anon ${mb(entry.anonKb)}, files ${mb(entry.fileKb)}, shared memory ${mb(entry.shmemKb)}; ${cpu} % of a core`,
     );
   }
 }
@@ -242,9 +246,9 @@ function report(runs: Run[], seconds: number): void {
   const last = runs[runs.length - 1];
   if (!last) return;
   console.log(`\nwhere the memory is (last run, after ${seconds} s):`);
-  printTree('floor', last.floor.memory);
-  printTree('Rarezaru, demo (plain release build)', last.demo.memory);
-  printTree('Rarezaru, following the live game (automation build)', last.live.memory);
+  printTree('floor', last.floor);
+  printTree('Rarezaru, demo (plain release build)', last.demo);
+  printTree('Rarezaru, following the live game (automation build)', last.live);
 
   const demoDiff = runs.map((run) => (run.demo.memory.totalKb - run.floor.memory.totalKb) / 1024);
   const liveDiff = runs.map((run) => (run.live.memory.totalKb - run.floor.memory.totalKb) / 1024);
