@@ -150,13 +150,17 @@ interface WindowFigures {
   pollFrameMs: number[];
   bridgeMs: number[];
   bareMs: number[];
+  /** A bridge call that needs no network (read_meta with no statistics file): the bridge's own round trip. */
+  roundTripMs: number[];
+  /** Size of the live game's answer, in bytes. */
+  answerBytes: number;
 }
 
 /** The app following the game under the driver: its own poll figures, then live_get beside bare libcurl. */
 async function inWindow(display: Display, programs: Programs, home: string, game: Game, samples: number, requests: number): Promise<WindowFigures> {
   await game.simulator.seek('first-back');
   const app = await launchApp(display, { binary: programs.automation, home, env: game.env });
-  const figures: WindowFigures = { pollScriptMs: [], pollFrameMs: [], bridgeMs: [], bareMs: [] };
+  const figures: WindowFigures = { pollScriptMs: [], pollFrameMs: [], bridgeMs: [], bareMs: [], roundTripMs: [], answerBytes: 0 };
   try {
     const seen = new Set<number>();
     for (let sample = 0; sample < samples * 3 && seen.size < samples; sample += 1) {
@@ -194,6 +198,22 @@ async function inWindow(display: Display, programs: Programs, home: string, game
       const bare = await output(programs.bareGet, [url, game.simulator.rootCertPath, String(requests)]);
       figures.bareMs.push(...bare.trim().split('\n').map(Number));
     }
+    const roundTrips = await app.session.execute<{ times: number[]; bytes: number }>(
+      `const [coreModule, path, count] = arguments;
+       const { invoke } = await import(coreModule);
+       const times = [];
+       for (let i = 0; i < count; i += 1) {
+         const start = performance.now();
+         await invoke('read_meta').catch(() => undefined);
+         times.push(performance.now() - start);
+       }
+       return { times, bytes: JSON.stringify(await invoke('live_get', { path })).length };`,
+      shellModules.core,
+      livePath,
+      requests,
+    );
+    figures.roundTripMs = roundTrips.times;
+    figures.answerBytes = roundTrips.bytes;
   } finally {
     await app.stop();
   }
@@ -286,6 +306,9 @@ function report(runs: Run[], seconds: number): void {
   );
   console.log(
     `  command overhead: live_get through the bridge ${median(runs.flatMap((r) => r.window.bridgeMs)).toFixed(2)} ms, bare libcurl ${median(runs.flatMap((r) => r.window.bareMs)).toFixed(2)} ms = ${median(commandRatio).toFixed(2)} x [${each(commandRatio, 2)}]  target <= ${targets.commandRatio} x: ${verdict(median(commandRatio) <= targets.commandRatio)}`,
+  );
+  console.log(
+    `    (the bridge's own round trip, a call that needs no network: ${median(runs.flatMap((r) => r.window.roundTripMs)).toFixed(2)} ms; the live game's answer is ${(last.window.answerBytes / 1024).toFixed(0)} kB of JSON)`,
   );
 }
 
