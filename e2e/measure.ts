@@ -122,23 +122,35 @@ async function startupOver(pid: number): Promise<void> {
   }
 }
 
-/** Milliseconds from process start to the page's own mark, the program launched by WebKitWebDriver. */
-async function timeToMark(display: Display, binary: string, args: string[], home: string, mark: string): Promise<number> {
+interface StartTimes {
+  /** Process start to the page's own mark. */
+  markMs: number;
+  /** Process start to the end of the document's own scripts (its DOMContentLoaded). */
+  scriptsMs: number;
+}
+
+/** Times from process start on the page's own clock, the program launched by WebKitWebDriver. */
+async function timeToMark(display: Display, binary: string, args: string[], home: string, mark: string): Promise<StartTimes> {
   const app = await launchApp(display, { binary, args, home });
   try {
     const started = await startedAtMs(app.pid);
-    const markedAt = await app.session.execute<number | null>(
+    const times = await app.session.execute<{ marked: number; scripts: number } | null>(
       `const [name] = arguments;
        for (let tries = 0; tries < 600; tries += 1) {
          const [entry] = performance.getEntriesByName(name);
-         if (entry) return performance.timeOrigin + entry.startTime;
+         const [navigation] = performance.getEntriesByType('navigation');
+         if (entry) {
+           // An inline document (the floor's) may have no navigation entry: its script is its first.
+           const loaded = navigation && navigation.domContentLoadedEventStart > 0 ? navigation.domContentLoadedEventStart : entry.startTime;
+           return { marked: performance.timeOrigin + entry.startTime, scripts: performance.timeOrigin + loaded };
+         }
          await new Promise((resolve) => setTimeout(resolve, 25));
        }
        return null;`,
       mark,
     );
-    if (markedAt === null) throw new Error(`${binary} never marked ${mark}`);
-    return markedAt - started;
+    if (times === null) throw new Error(`${binary} never marked ${mark}`);
+    return { markMs: times.marked - started, scriptsMs: times.scripts - started };
   } finally {
     await app.stop();
   }
@@ -221,7 +233,7 @@ async function inWindow(display: Display, programs: Programs, home: string, game
 }
 
 interface Run {
-  appStartMs: number;
+  appStart: StartTimes;
   floorStartMs: number;
   floor: Settled;
   demo: Settled;
@@ -230,8 +242,8 @@ interface Run {
 }
 
 async function oneRun(display: Display, programs: Programs, homes: Homes, game: Game, seconds: number): Promise<Run> {
-  const appStartMs = await timeToMark(display, programs.automation, ['--demo'], homes.app, firstViewMark);
-  const floorStartMs = await timeToMark(display, programs.floor, [], homes.floor, floorMark);
+  const appStart = await timeToMark(display, programs.automation, ['--demo'], homes.app, firstViewMark);
+  const floorStartMs = (await timeToMark(display, programs.floor, [], homes.floor, floorMark)).markMs;
   const floor = await runFor(display, programs.floor, [], homes.floor, {}, seconds);
   const demo = await runFor(display, programs.release, ['--demo'], homes.app, {}, seconds);
   await game.simulator.seek('game-on');
@@ -239,7 +251,7 @@ async function oneRun(display: Display, programs: Programs, homes: Homes, game: 
   const live = await runFor(display, programs.automation, [], homes.app, game.env, seconds, () => game.simulator.play());
   game.simulator.pause();
   const window = await inWindow(display, programs, homes.app, game, Math.min(15, seconds), 10);
-  return { appStartMs, floorStartMs, floor, demo, live, window };
+  return { appStart, floorStartMs, floor, demo, live, window };
 }
 
 function median(values: number[]): number {
@@ -278,7 +290,7 @@ function report(runs: Run[], seconds: number): void {
   const demoAnon = runs.map((run) => (anonKb(run.demo.memory) - anonKb(run.floor.memory)) / 1024);
   const liveAnon = runs.map((run) => (anonKb(run.live.memory) - anonKb(run.floor.memory)) / 1024);
   const floorMb = runs.map((run) => run.floor.memory.totalKb / 1024);
-  const startRatio = runs.map((run) => run.appStartMs / run.floorStartMs);
+  const startRatio = runs.map((run) => run.appStart.markMs / run.floorStartMs);
   const liveCpu = runs.map((run) => run.live.cpuShare * 100);
   const floorCpu = runs.map((run) => run.floor.cpuShare * 100);
   const demoCpu = runs.map((run) => run.demo.cpuShare * 100);
@@ -296,8 +308,9 @@ function report(runs: Run[], seconds: number): void {
   memoryLine('demo', demoDiff, demoAnon);
   memoryLine('live game', liveDiff, liveAnon);
   console.log(
-    `  start-up: ${median(runs.map((r) => r.appStartMs)).toFixed(0)} ms to the first painted view = ${median(startRatio).toFixed(2)} x the floor's first script [${each(startRatio, 2)}]  target <= ${targets.startupRatio}: ${verdict(median(startRatio) <= targets.startupRatio)}`,
+    `  start-up: ${median(runs.map((r) => r.appStart.markMs)).toFixed(0)} ms to the first painted view = ${median(startRatio).toFixed(2)} x the floor's first script [${each(startRatio, 2)}]  target <= ${targets.startupRatio}: ${verdict(median(startRatio) <= targets.startupRatio)}`,
   );
+  console.log(`    (the app's own scripts have run ${median(runs.map((r) => r.appStart.scriptsMs)).toFixed(0)} ms after process start; the rest is the catalogue from its cache, the analysis and the first frame)`);
   console.log(
     `  poll cost: ${median(liveCpu).toFixed(2)} % of a core over ${seconds} s of the live game [${each(liveCpu, 2)}] (floor ${median(floorCpu).toFixed(2)} %, demo ${median(demoCpu).toFixed(2)} %)  target <= ${targets.pollCpuPercent} %: ${verdict(median(liveCpu) <= targets.pollCpuPercent)}`,
   );
