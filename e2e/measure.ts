@@ -168,11 +168,11 @@ interface WindowFigures {
   answerBytes: number;
 }
 
-/** The app following the game under the driver: its own poll figures, then live_get beside bare libcurl. */
-async function inWindow(display: Display, programs: Programs, home: string, game: Game, samples: number, requests: number): Promise<WindowFigures> {
+/** The app following the game under the driver: its own figures for each poll, as it draws them. */
+async function pollsInWindow(display: Display, programs: Programs, home: string, game: Game, samples: number): Promise<Pick<WindowFigures, 'pollScriptMs' | 'pollFrameMs'>> {
   await game.simulator.seek('first-back');
   const app = await launchApp(display, { binary: programs.automation, home, env: game.env });
-  const figures: WindowFigures = { pollScriptMs: [], pollFrameMs: [], bridgeMs: [], bareMs: [], roundTripMs: [], answerBytes: 0 };
+  const figures = { pollScriptMs: [] as number[], pollFrameMs: [] as number[] };
   try {
     const seen = new Set<number>();
     for (let sample = 0; sample < samples * 3 && seen.size < samples; sample += 1) {
@@ -188,6 +188,26 @@ async function inWindow(display: Display, programs: Programs, home: string, game
         figures.pollFrameMs.push(poll.frame);
       }
     }
+  } finally {
+    await app.stop();
+  }
+  return figures;
+}
+
+/**
+ * live_get through the bridge beside a bare libcurl request to the same server. The app shows the
+ * demo game, whose next poll is a minute away, so its own polls do not share the page's thread
+ * with the calls; the live origin still points at the simulated game.
+ */
+async function commandsInWindow(display: Display, programs: Programs, home: string, game: Game, requests: number): Promise<Omit<WindowFigures, 'pollScriptMs' | 'pollFrameMs'>> {
+  const app = await launchApp(display, { binary: programs.automation, args: ['--demo'], home, env: game.env });
+  const figures = { bridgeMs: [] as number[], bareMs: [] as number[], roundTripMs: [] as number[], answerBytes: 0 };
+  try {
+    await app.session.execute(
+      `const [name] = arguments;
+       while (performance.getEntriesByName(name).length === 0) await new Promise((resolve) => setTimeout(resolve, 25));`,
+      firstViewMark,
+    );
     const url = `https://127.0.0.1:${game.simulator.livePort}${livePath}`;
     // Batches in turn, so both see the same machine.
     for (let batch = 0; batch < 3; batch += 1) {
@@ -216,7 +236,7 @@ async function inWindow(display: Display, programs: Programs, home: string, game
        const times = [];
        for (let i = 0; i < count; i += 1) {
          const start = performance.now();
-         await invoke('read_meta').catch(() => undefined);
+         await invoke('read_meta', {}).catch(() => undefined);
          times.push(performance.now() - start);
        }
        return { times, bytes: JSON.stringify(await invoke('live_get', { path })).length };`,
@@ -250,7 +270,10 @@ async function oneRun(display: Display, programs: Programs, homes: Homes, game: 
   game.simulator.pause();
   const live = await runFor(display, programs.automation, [], homes.app, game.env, seconds, () => game.simulator.play());
   game.simulator.pause();
-  const window = await inWindow(display, programs, homes.app, game, Math.min(15, seconds), 10);
+  const window = {
+    ...(await pollsInWindow(display, programs, homes.app, game, Math.min(15, seconds))),
+    ...(await commandsInWindow(display, programs, homes.app, game, 10)),
+  };
   return { appStart, floorStartMs, floor, demo, live, window };
 }
 
