@@ -132,10 +132,9 @@ gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders) {
     const auto& cache = folders.cache;
     auto manager = gobject_ptr<WebKitWebsiteDataManager>::adopt(
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-    auto context = gobject_ptr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
-    // One document that never navigates: no memory cache for pages or resources beyond what it shows.
-    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    return context;
+    // The default cache model stays: a poll redraws the whole view, and the document-viewer model
+    // would fetch and decode every icon again each second (four times the processor time).
+    return gobject_ptr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
