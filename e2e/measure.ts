@@ -1,87 +1,280 @@
-// Start-up time and memory of the app, beside a bare WebKitGTK window showing an empty page, on
-// one private display in one run. Prints figures and judges nothing.
+// The resource budget: Rarezaru beside the floor (tools/measure/floor: a GTK window with a WebKitGTK
+// view whose page runs one script), both on one private display, interleaved run by run, each
+// figure printed against the floor and against its target. Prints figures; asserts nothing.
 //
-//   npm run measure:startup [-- --runs 5]
+//   npm run measure [-- --runs 3 --duration 60]
 //
-// Time to the first page script: the app is launched through WebKitWebDriver (so the test build,
-// which allows automation), and the page's own navigation timing says when its scripts had run
-// (DOMContentLoaded follows the document's module scripts), set against the process's start time.
-// Memory: each program is started directly, without the driver, and once its window is up and
-// its memory has settled, the proportional set size (Pss) of its whole process tree is added up.
-import { existsSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { basename, join } from 'node:path';
+// Builds (Release, the static data from a local mirror on a fixed port): build/measure-release, a
+// plain release build, for memory in demo mode; build/measure-auto, the same with automation on,
+// which is what lets the app follow the simulated game (its live origin and game root come from
+// the environment) and lets WebKitWebDriver read the page's own clock.
+//
+// 1. memory: whole process tree Pss after `duration` seconds of the demo game (plain build) and of
+//    following the simulated live game (automation build), minus the floor's after as long.
+// 2. start-up: process start to the first painted view (demo, warm static-data cache) over process
+//    start to the floor's first script; both launched by WebKitWebDriver.
+// 3. poll cost: processor time of the whole tree over `duration` seconds of the live game (one poll
+//    a second) as a share of one core; and in the window, one poll from its answers in hand to its
+//    drawn view (the page's own figures: building the view, then the frame that draws it).
+// 4. command overhead: live_get through the bridge over a bare libcurl request to the same server.
+import { spawnSync } from 'node:child_process';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { cpus, loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { parseArgs } from 'node:util';
-import { appBinary, launchApp, miniBrowser, privateEnvironment, repoRoot } from './support/app';
+import { startMirror } from '../tools/mirror/mirror.mjs';
+import { startSimulator, type Simulator } from '../tools/simulator/simulator';
+import { launchApp, privateEnvironment, repoRoot } from './support/app';
+import { shellModules } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
-import { delay, spawnGroup, waitFor } from './support/processes';
-import { processTree, startedAtMs, treePssKb } from './support/proctree';
+import { delay, output, spawnGroup } from './support/processes';
+import { startedAtMs } from './support/proctree';
+import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type TreeMemory } from './support/resources';
 import { X11 } from './support/x11';
 
-interface PageTiming {
-  timeOrigin: number;
-  responseEnd: number;
-  domInteractive: number;
-  domContentLoaded: number;
+// The mirror's port is compiled into the builds' content security policy, so it is fixed.
+const mirrorPort = 47461;
+const livePath = '/liveclientdata/allgamedata';
+const firstViewMark = 'rarezaru:first-view';
+const floorMark = 'floor:first-script';
+
+const targets = {
+  memoryMb: 25,
+  startupRatio: 1.15,
+  pollCpuPercent: 0.5,
+  pollMs: 10,
+  commandRatio: 1.2,
+} as const;
+
+interface Programs {
+  release: string;
+  automation: string;
+  floor: string;
+  bareGet: string;
 }
 
-async function timeToFirstScript(display: Display, binary: string): Promise<{ processToDocument: number; processToScripts: number }> {
-  const app = await launchApp(display, { binary });
+function cmake(args: string[]): void {
+  const result = spawnSync('cmake', args, { cwd: repoRoot, stdio: ['ignore', 'ignore', 'inherit'] });
+  if (result.status !== 0) throw new Error(`cmake ${args.join(' ')} failed`);
+}
+
+/** Configures and builds what the measurement runs; quick when they are up to date. */
+function build(): Programs {
+  const common = ['-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release', '-DRAREZARU_TESTS=OFF', `-DRAREZARU_DATA_DRAGON_URL=http://127.0.0.1:${mirrorPort}`];
+  const release = join(repoRoot, 'build/measure-release');
+  const automation = join(repoRoot, 'build/measure-auto');
+  cmake(['-S', '.', '-B', release, ...common]);
+  cmake(['--build', release, '--parallel', '2', '--target', 'rarezaru']);
+  cmake(['-S', '.', '-B', automation, ...common, '-DRAREZARU_AUTOMATION=ON']);
+  cmake(['--build', automation, '--parallel', '2', '--target', 'rarezaru', 'rarezaru_floor', 'bare_get']);
+  return {
+    release: join(release, 'host/src/app/rarezaru'),
+    automation: join(automation, 'host/src/app/rarezaru'),
+    floor: join(automation, 'tools/measure/rarezaru_floor'),
+    bareGet: join(automation, 'tools/measure/bare_get'),
+  };
+}
+
+interface Homes {
+  app: string;
+  floor: string;
+}
+
+interface Game {
+  simulator: Simulator;
+  env: Record<string, string>;
+}
+
+/** What a program started directly costs after `seconds`: its tree's memory and processor share. */
+interface Settled {
+  memory: TreeMemory;
+  cpuShare: number;
+  /** Each process's share of one core over the same time, by process id. */
+  cpuShareByPid: Map<number, number>;
+}
+
+async function runFor(display: Display, binary: string, args: string[], home: string, env: Record<string, string>, seconds: number, onWindow?: () => void): Promise<Settled> {
+  const program = spawnGroup(binary, args, { env: { ...privateEnvironment(display, home), ...env }, cwd: home });
+  try {
+    const pid = program.child.pid ?? 0;
+    await new X11(display.env).windowOf(pid);
+    await startupOver(pid);
+    onWindow?.();
+    const before = await treeCpuSeconds(pid);
+    await delay(seconds * 1000);
+    const after = await treeCpuSeconds(pid);
+    const memory = await treeMemory(pid);
+    const cpuShareByPid = new Map([...after].map(([id, used]) => [id, (used - (before.get(id) ?? 0)) / seconds]));
+    return { memory, cpuShare: cpuSecondsBetween(before, after) / seconds, cpuShareByPid };
+  } finally {
+    await program.stop();
+  }
+}
+
+/** Waits until the tree has used less than a twentieth of a core over a second: its start-up is over. */
+async function startupOver(pid: number): Promise<void> {
+  let last = await treeCpuSeconds(pid);
+  for (let second = 0; second < 60; second += 1) {
+    await delay(1000);
+    const now = await treeCpuSeconds(pid);
+    if (cpuSecondsBetween(last, now) < 0.05) return;
+    last = now;
+  }
+}
+
+interface StartTimes {
+  /** Process start to the page's own mark. */
+  markMs: number;
+  /** Process start to the end of the document's own scripts (its DOMContentLoaded). */
+  scriptsMs: number;
+}
+
+/** Times from process start on the page's own clock, the program launched by WebKitWebDriver. */
+async function timeToMark(display: Display, binary: string, args: string[], home: string, mark: string): Promise<StartTimes> {
+  const app = await launchApp(display, { binary, args, home });
   try {
     const started = await startedAtMs(app.pid);
-    const timing = await app.session.execute<PageTiming>(
-      `const [navigation] = performance.getEntriesByType('navigation');
-       if (navigation.domContentLoadedEventStart === 0) {
-         await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+    const times = await app.session.execute<{ marked: number; scripts: number } | null>(
+      `const [name] = arguments;
+       for (let tries = 0; tries < 600; tries += 1) {
+         const [entry] = performance.getEntriesByName(name);
+         const [navigation] = performance.getEntriesByType('navigation');
+         if (entry) {
+           // An inline document (the floor's) may have no navigation entry: its script is its first.
+           const loaded = navigation && navigation.domContentLoadedEventStart > 0 ? navigation.domContentLoadedEventStart : entry.startTime;
+           return { marked: performance.timeOrigin + entry.startTime, scripts: performance.timeOrigin + loaded };
+         }
+         await new Promise((resolve) => setTimeout(resolve, 25));
        }
-       return {
-         timeOrigin: performance.timeOrigin,
-         responseEnd: navigation.responseEnd,
-         domInteractive: navigation.domInteractive,
-         domContentLoaded: navigation.domContentLoadedEventStart,
-       };`,
+       return null;`,
+      mark,
     );
-    return {
-      processToDocument: timing.timeOrigin + timing.responseEnd - started,
-      processToScripts: timing.timeOrigin + timing.domContentLoaded - started,
-    };
+    if (times === null) throw new Error(`${binary} never marked ${mark}`);
+    return { markMs: times.marked - started, scriptsMs: times.scripts - started };
   } finally {
     await app.stop();
   }
 }
 
-interface TreeMemory {
-  totalKb: number;
-  processes: { exe: string; pssKb: number }[];
+interface WindowFigures {
+  /** Per poll: answers in hand to the view built, and the frame that drew it, in ms. */
+  pollScriptMs: number[];
+  pollFrameMs: number[];
+  bridgeMs: number[];
+  bareMs: number[];
+  /** A bridge call that needs no network (read_meta with no statistics file): the bridge's own round trip. */
+  roundTripMs: number[];
+  /** Size of the live game's answer, in bytes. */
+  answerBytes: number;
 }
 
-/** Starts `binary` directly, waits for its window and for its memory to settle, and measures it. */
-async function settledMemory(display: Display, binary: string, args: readonly string[]): Promise<TreeMemory> {
-  const home = await mkdtemp(join(tmpdir(), 'rarezaru-measure-'));
-  const env = privateEnvironment(display, home);
-  const program = spawnGroup(binary, args, { env, cwd: home });
+/** The app following the game under the driver: its own figures for each poll, as it draws them. */
+async function pollsInWindow(display: Display, programs: Programs, home: string, game: Game, samples: number): Promise<Pick<WindowFigures, 'pollScriptMs' | 'pollFrameMs'>> {
+  await game.simulator.seek('first-back');
+  const app = await launchApp(display, { binary: programs.automation, home, env: game.env });
+  const figures = { pollScriptMs: [] as number[], pollFrameMs: [] as number[] };
   try {
-    const pid = program.child.pid ?? 0;
-    await new X11(env).windowOf(pid);
-    await waitFor('a web process', async () => {
-      const tree = await processTree(pid);
-      return tree.some((info) => basename(info.exe) === 'WebKitWebProcess') ? true : undefined;
-    });
-    // Sample until two readings a second apart differ by less than half a percent.
-    let last = await treePssKb(pid);
-    for (let sample = 0; sample < 20; sample += 1) {
+    const seen = new Set<number>();
+    for (let sample = 0; sample < samples * 3 && seen.size < samples; sample += 1) {
       await delay(1000);
-      const now = await treePssKb(pid);
-      const settled = Math.abs(now.totalKb - last.totalKb) < last.totalKb * 0.005;
-      last = now;
-      if (settled) break;
+      const poll = await app.session.execute<{ at: number; script: number; frame: number } | null>(
+        `const [script] = performance.getEntriesByName('rarezaru:poll-script');
+         const [frame] = performance.getEntriesByName('rarezaru:poll-frame');
+         return script && frame ? { at: script.startTime, script: script.duration, frame: frame.duration } : null;`,
+      );
+      if (poll && !seen.has(poll.at)) {
+        seen.add(poll.at);
+        figures.pollScriptMs.push(poll.script);
+        figures.pollFrameMs.push(poll.frame);
+      }
     }
-    return last;
   } finally {
-    await program.stop();
-    await rm(home, { recursive: true, force: true });
+    await app.stop();
   }
+  return figures;
+}
+
+/**
+ * live_get through the bridge beside a bare libcurl request to the same server. The app shows the
+ * demo game, whose next poll is a minute away, so its own polls do not share the page's thread
+ * with the calls; the live origin still points at the simulated game.
+ */
+async function commandsInWindow(display: Display, programs: Programs, home: string, game: Game, requests: number): Promise<Omit<WindowFigures, 'pollScriptMs' | 'pollFrameMs'>> {
+  const app = await launchApp(display, { binary: programs.automation, args: ['--demo'], home, env: game.env });
+  const figures = { bridgeMs: [] as number[], bareMs: [] as number[], roundTripMs: [] as number[], answerBytes: 0 };
+  try {
+    await app.session.execute(
+      `const [name] = arguments;
+       while (performance.getEntriesByName(name).length === 0) await new Promise((resolve) => setTimeout(resolve, 25));`,
+      firstViewMark,
+    );
+    const url = `https://127.0.0.1:${game.simulator.livePort}${livePath}`;
+    // Batches in turn, so both see the same machine.
+    for (let batch = 0; batch < 3; batch += 1) {
+      figures.bridgeMs.push(
+        ...(await app.session.execute<number[]>(
+          `const [coreModule, path, count] = arguments;
+           const { invoke } = await import(coreModule);
+           const times = [];
+           for (let i = 0; i < count; i += 1) {
+             const start = performance.now();
+             await invoke('live_get', { path });
+             times.push(performance.now() - start);
+           }
+           return times;`,
+          shellModules.core,
+          livePath,
+          requests,
+        )),
+      );
+      const bare = await output(programs.bareGet, [url, game.simulator.rootCertPath, String(requests)]);
+      figures.bareMs.push(...bare.trim().split('\n').map(Number));
+    }
+    const roundTrips = await app.session.execute<{ times: number[]; bytes: number }>(
+      `const [coreModule, path, count] = arguments;
+       const { invoke } = await import(coreModule);
+       const times = [];
+       for (let i = 0; i < count; i += 1) {
+         const start = performance.now();
+         await invoke('read_meta', {}).catch(() => undefined);
+         times.push(performance.now() - start);
+       }
+       return { times, bytes: JSON.stringify(await invoke('live_get', { path })).length };`,
+      shellModules.core,
+      livePath,
+      requests,
+    );
+    figures.roundTripMs = roundTrips.times;
+    figures.answerBytes = roundTrips.bytes;
+  } finally {
+    await app.stop();
+  }
+  return figures;
+}
+
+interface Run {
+  appStart: StartTimes;
+  floorStartMs: number;
+  floor: Settled;
+  demo: Settled;
+  live: Settled;
+  window: WindowFigures;
+}
+
+async function oneRun(display: Display, programs: Programs, homes: Homes, game: Game, seconds: number): Promise<Run> {
+  const appStart = await timeToMark(display, programs.automation, ['--demo'], homes.app, firstViewMark);
+  const floorStartMs = (await timeToMark(display, programs.floor, [], homes.floor, floorMark)).markMs;
+  const floor = await runFor(display, programs.floor, [], homes.floor, {}, seconds);
+  const demo = await runFor(display, programs.release, ['--demo'], homes.app, {}, seconds);
+  await game.simulator.seek('game-on');
+  game.simulator.pause();
+  const live = await runFor(display, programs.automation, [], homes.app, game.env, seconds, () => game.simulator.play());
+  game.simulator.pause();
+  const window = {
+    ...(await pollsInWindow(display, programs, homes.app, game, Math.min(15, seconds))),
+    ...(await commandsInWindow(display, programs, homes.app, game, 10)),
+  };
+  return { appStart, floorStartMs, floor, demo, live, window };
 }
 
 function median(values: number[]): number {
@@ -91,39 +284,115 @@ function median(values: number[]): number {
 }
 
 const mb = (kb: number): string => `${(kb / 1024).toFixed(1)} MB`;
+const verdict = (met: boolean): string => (met ? 'met' : 'NOT met');
 
-function printTree(label: string, memory: TreeMemory): void {
-  console.log(`  ${label}: ${mb(memory.totalKb)}`);
-  for (const entry of memory.processes) console.log(`    ${mb(entry.pssKb).padStart(9)}  ${basename(entry.exe) || '?'}`);
+function printTree(label: string, settled: Settled): void {
+  console.log(`  ${label}: ${mb(settled.memory.totalKb)}, ${(settled.cpuShare * 100).toFixed(2)} % of a core`);
+  for (const entry of settled.memory.processes) {
+    const cpu = ((settled.cpuShareByPid.get(entry.pid) ?? 0) * 100).toFixed(2);
+    console.log(
+      `    ${mb(entry.pssKb).padStart(9)}  ${entry.name.padEnd(20)} anon ${mb(entry.anonKb)}, files ${mb(entry.fileKb)}, shared memory ${mb(entry.shmemKb)}; ${cpu} % of a core`,
+    );
+  }
+}
+
+function report(runs: Run[], seconds: number): void {
+  const each = (values: number[], digits: number): string => values.map((value) => value.toFixed(digits)).join(', ');
+  const last = runs[runs.length - 1];
+  if (!last) return;
+  console.log(`\nwhere the memory is (last run, after ${seconds} s):`);
+  printTree('floor', last.floor);
+  printTree('Rarezaru, demo (plain release build)', last.demo);
+  printTree('Rarezaru, following the live game (automation build)', last.live);
+
+  const demoDiff = runs.map((run) => (run.demo.memory.totalKb - run.floor.memory.totalKb) / 1024);
+  const liveDiff = runs.map((run) => (run.live.memory.totalKb - run.floor.memory.totalKb) / 1024);
+  // Shared library pages count towards every process on the machine that maps them, so the whole
+  // Pss moves with what else runs; the anonymous part is the tree's own.
+  const anonKb = (memory: TreeMemory): number => memory.processes.reduce((sum, entry) => sum + entry.anonKb, 0);
+  const demoAnon = runs.map((run) => (anonKb(run.demo.memory) - anonKb(run.floor.memory)) / 1024);
+  const liveAnon = runs.map((run) => (anonKb(run.live.memory) - anonKb(run.floor.memory)) / 1024);
+  const floorMb = runs.map((run) => run.floor.memory.totalKb / 1024);
+  const startRatio = runs.map((run) => run.appStart.markMs / run.floorStartMs);
+  const liveCpu = runs.map((run) => run.live.cpuShare * 100);
+  const floorCpu = runs.map((run) => run.floor.cpuShare * 100);
+  const demoCpu = runs.map((run) => run.demo.cpuShare * 100);
+  const pollMs = runs.flatMap((run) => run.window.pollScriptMs.map((script, i) => script + (run.window.pollFrameMs[i] ?? 0)));
+  const scriptMs = runs.flatMap((run) => run.window.pollScriptMs);
+  const frameMs = runs.flatMap((run) => run.window.pollFrameMs);
+  const commandRatio = runs.map((run) => median(run.window.bridgeMs) / median(run.window.bareMs));
+
+  console.log(`\nfigures (median of ${runs.length} interleaved runs; each run's value in brackets)`);
+  console.log(`  floor: ${median(floorMb).toFixed(1)} MB after ${seconds} s [${each(floorMb, 1)}]; first script ${median(runs.map((r) => r.floorStartMs)).toFixed(0)} ms after process start; ${median(floorCpu).toFixed(2)} % of a core`);
+  const memoryLine = (label: string, values: number[], anon: number[]): void =>
+    console.log(
+      `  memory, ${label}: floor + ${median(values).toFixed(1)} MB [${each(values, 1)}] (anonymous memory: floor + ${median(anon).toFixed(1)} MB)  target <= ${targets.memoryMb} MB: ${verdict(median(values) <= targets.memoryMb)}`,
+    );
+  memoryLine('demo', demoDiff, demoAnon);
+  memoryLine('live game', liveDiff, liveAnon);
+  console.log(
+    `  start-up: ${median(runs.map((r) => r.appStart.markMs)).toFixed(0)} ms to the first painted view = ${median(startRatio).toFixed(2)} x the floor's first script [${each(startRatio, 2)}]  target <= ${targets.startupRatio}: ${verdict(median(startRatio) <= targets.startupRatio)}`,
+  );
+  console.log(`    (the app's own scripts have run ${median(runs.map((r) => r.appStart.scriptsMs)).toFixed(0)} ms after process start; the rest is the catalogue from its cache, the analysis and the first frame)`);
+  console.log(
+    `  poll cost: ${median(liveCpu).toFixed(2)} % of a core over ${seconds} s of the live game [${each(liveCpu, 2)}] (floor ${median(floorCpu).toFixed(2)} %, demo ${median(demoCpu).toFixed(2)} %)  target <= ${targets.pollCpuPercent} %: ${verdict(median(liveCpu) <= targets.pollCpuPercent)}`,
+  );
+  console.log(
+    `  one poll in the window: ${median(pollMs).toFixed(1)} ms answers to drawn view (view built ${median(scriptMs).toFixed(1)} ms + its frame ${median(frameMs).toFixed(1)} ms; ${pollMs.length} polls, max ${Math.max(...pollMs).toFixed(1)} ms)  target <= ${targets.pollMs} ms: ${verdict(median(pollMs) <= targets.pollMs)}`,
+  );
+  console.log(
+    `  command overhead: live_get through the bridge ${median(runs.flatMap((r) => r.window.bridgeMs)).toFixed(2)} ms, bare libcurl ${median(runs.flatMap((r) => r.window.bareMs)).toFixed(2)} ms = ${median(commandRatio).toFixed(2)} x [${each(commandRatio, 2)}]  target <= ${targets.commandRatio} x: ${verdict(median(commandRatio) <= targets.commandRatio)}`,
+  );
+  console.log(
+    `    (the bridge's own round trip, a call that needs no network: ${median(runs.flatMap((r) => r.window.roundTripMs)).toFixed(2)} ms; the live game's answer is ${(last.window.answerBytes / 1024).toFixed(0)} kB of JSON)`,
+  );
 }
 
 async function main(): Promise<void> {
-  const { values } = parseArgs({ options: { runs: { type: 'string', default: '5' } } });
+  const { values } = parseArgs({ options: { runs: { type: 'string', default: '3' }, duration: { type: 'string', default: '60' } } });
   const runs = Math.max(1, Number(values.runs));
-  const testBuild = appBinary();
-  // Memory is best measured on the optimised build when there is one (./run makes it).
-  const releaseBuild = join(repoRoot, 'build/release/host/src/app/rarezaru');
-  const memoryBuild = process.env.RAREZARU_MEASURE_BINARY ?? (existsSync(releaseBuild) ? releaseBuild : testBuild);
+  const seconds = Math.max(5, Number(values.duration));
+  const programs = build();
+  console.log(`machine: ${cpus().length} x ${cpus()[0]?.model ?? '?'}; load average at start ${loadavg().map((load) => load.toFixed(2)).join(' ')}`);
 
+  const mirror = await startMirror({ dir: join(repoRoot, 'tools/ddragon'), port: mirrorPort });
+  const scratch = await mkdtemp(join(tmpdir(), 'rarezaru-measure-'));
+  const homes: Homes = { app: join(scratch, 'app'), floor: join(scratch, 'floor') };
+  await mkdir(homes.app);
+  await mkdir(homes.floor);
+  const simulator = await startSimulator(join(repoRoot, 'tools/simulator/scenarios/ranked-draft.json'), {
+    lockfilePath: join(scratch, 'lockfile'),
+    livePort: 0,
+    autoplay: false,
+    speed: 1,
+    startAt: 'game-on',
+    certificateDir: join(scratch, 'certs'),
+  });
+  const game: Game = {
+    simulator,
+    env: {
+      REVAVUZAD_EVIDIRAD: simulator.lockfilePath,
+      RAREZARU_TEST_LIVE_ORIGIN: `https://127.0.0.1:${simulator.livePort}`,
+      RAREZARU_TEST_GAME_ROOT_PEM: simulator.rootCertPath,
+    },
+  };
   const display = await startDisplay();
   try {
-    console.log(`time from process start to the first page script (${runs} runs, ${testBuild})`);
-    const timings = [];
-    for (let run = 0; run < runs; run += 1) timings.push(await timeToFirstScript(display, testBuild));
-    const toScripts = timings.map((timing) => timing.processToScripts);
-    const toDocument = timings.map((timing) => timing.processToDocument);
-    console.log(`  document received:        median ${median(toDocument).toFixed(0)} ms`);
-    console.log(`  page scripts have run:    median ${median(toScripts).toFixed(0)} ms  (each: ${toScripts.map((ms) => ms.toFixed(0)).join(', ')})`);
-    console.log('  (launched through WebKitWebDriver; the start time has 10 ms steps)');
-
-    console.log('whole process tree, proportional set size (Pss), after the window is up and settled');
-    const app = await settledMemory(display, memoryBuild, []);
-    const bare = await settledMemory(display, miniBrowser(), ['about:blank']);
-    printTree(`Rarezaru (${memoryBuild})`, app);
-    printTree('bare WebKitGTK window, empty page (MiniBrowser about:blank)', bare);
-    console.log(`  difference: ${mb(app.totalKb - bare.totalKb)}`);
+    // Warm-up, not counted: the app fills its static-data cache, both programs make their folders.
+    await runFor(display, programs.release, ['--demo'], homes.app, {}, 5);
+    await runFor(display, programs.floor, [], homes.floor, {}, 1);
+    const results: Run[] = [];
+    for (let run = 0; run < runs; run += 1) {
+      results.push(await oneRun(display, programs, homes, game, seconds));
+      console.log(`run ${run + 1} of ${runs} done; load average ${loadavg().map((load) => load.toFixed(2)).join(' ')}`);
+    }
+    report(results, seconds);
+    console.log(`\nload average at the end ${loadavg().map((load) => load.toFixed(2)).join(' ')}`);
   } finally {
     await display.stop();
+    await simulator.stop();
+    await mirror.close();
+    await rm(scratch, { recursive: true, force: true });
   }
 }
 

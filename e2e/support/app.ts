@@ -42,6 +42,8 @@ export interface LaunchOptions {
   env?: Record<string, string | undefined>;
   /** Files to put in the app's working folder before it starts, by relative path. */
   files?: Record<string, string>;
+  /** A home kept by the caller (a warm cache, say): used as it is and left in place by stop(). */
+  home?: string;
 }
 
 export interface RunningApp {
@@ -74,7 +76,7 @@ export function privateEnvironment(display: Display, home: string): NodeJS.Proce
 
 export async function launchApp(display: Display, options: LaunchOptions = {}): Promise<RunningApp> {
   const binary = realpathSync(options.binary ?? appBinary());
-  const home = await mkdtemp(join(tmpdir(), 'rarezaru-e2e-home-'));
+  const home = options.home ?? (await mkdtemp(join(tmpdir(), 'rarezaru-e2e-home-')));
   const env = privateEnvironment(display, home);
   for (const [name, value] of Object.entries(options.env ?? {})) {
     if (value === undefined) delete env[name];
@@ -86,7 +88,7 @@ export async function launchApp(display: Display, options: LaunchOptions = {}): 
   const stop = async (): Promise<void> => {
     await session?.delete();
     await driver?.stop();
-    await rm(home, { recursive: true, force: true });
+    if (options.home === undefined) await rm(home, { recursive: true, force: true });
   };
   try {
     for (const [name, text] of Object.entries(options.files ?? {})) {

@@ -58,23 +58,6 @@ export async function processTree(root: number): Promise<ProcessInfo[]> {
   return tree;
 }
 
-/** The Pss of one process in kB, or 0 when it has gone or cannot be read. */
-export async function pssKb(pid: number): Promise<number> {
-  try {
-    const rollup = await readFile(`/proc/${pid}/smaps_rollup`, 'utf8');
-    const match = /^Pss:\s+(\d+) kB/m.exec(rollup);
-    return match ? Number(match[1]) : 0;
-  } catch {
-    return 0;
-  }
-}
-
-export async function treePssKb(root: number): Promise<{ totalKb: number; processes: { exe: string; pssKb: number }[] }> {
-  const tree = await processTree(root);
-  const processes = await Promise.all(tree.map(async (info) => ({ exe: info.exe, pssKb: await pssKb(info.pid) })));
-  return { totalKb: processes.reduce((sum, entry) => sum + entry.pssKb, 0), processes };
-}
-
 /** The wall-clock time (ms since the epoch) at which a process started, to the clock tick. */
 export async function startedAtMs(pid: number): Promise<number> {
   const info = await readProcess(pid);

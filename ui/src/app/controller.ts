@@ -7,6 +7,7 @@ import { setupChrome } from './chrome';
 import { callCommandData } from './commands';
 import { initialState, runPoll, togglePinIn, type PollEnv } from './poll';
 import { renderView } from './render';
+import { noteAnswer, noteDrawn } from './timing';
 import type { TipSource } from './tooltip';
 import { buildIdleView } from './view-builders';
 import type { Tab, ViewContext } from './view-state';
@@ -18,7 +19,14 @@ export function isDemoAddress(search: string): boolean {
 
 const state = initialState(isDemoAddress(globalThis.location?.search ?? ''), isShellPresent());
 
-const pageEnv: PollEnv = { callData: callCommandData, render };
+const pageEnv: PollEnv = {
+  async callData(name, ...args) {
+    const value = await callCommandData(name, ...args);
+    noteAnswer();
+    return value;
+  },
+  render,
+};
 
 /** Starts the interface: chrome, catalogue, statistics, then the first poll. */
 export async function start(): Promise<void> {
@@ -65,6 +73,7 @@ export function togglePin(championId: string): void {
 /** Draws the current view state with the selected tab. */
 export function render(): void {
   renderView(state.viewState, state.currentTab, viewContext());
+  noteDrawn(state.viewState !== undefined && state.viewState.phase !== 'idle');
 }
 
 function selectTab(tab: Tab): void {

@@ -132,6 +132,8 @@ gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders) {
     const auto& cache = folders.cache;
     auto manager = gobject_ptr<WebKitWebsiteDataManager>::adopt(
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    // The default cache model stays: a poll redraws the whole view, and the document-viewer model
+    // would fetch and decode every icon again each second (four times the processor time).
     auto context = gobject_ptr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
     // The web process, which runs the page and parses whatever the network sends it, runs inside
     // bubblewrap: its own namespaces, no network of its own, and only the files WebKit binds in.
@@ -196,7 +198,14 @@ gobject_ptr<WebKitWebView> make_web_view(WebKitWebContext* context, WebKitUserCo
     const auto settings = gobject_ptr<WebKitSettings>::adopt(webkit_settings_new_with_settings("enable-developer-extras", FALSE,
                                                                  "javascript-can-open-windows-automatically", FALSE,
                                                                  "allow-file-access-from-file-urls", FALSE,
-                                                                 "allow-universal-access-from-file-urls", FALSE, nullptr));
+                                                                 "allow-universal-access-from-file-urls", FALSE,
+                                                                 // No history to go back to, so no page kept for it.
+                                                                 "enable-page-cache", FALSE,
+                                                                 // Flat views that change once a second at most: drawn
+                                                                 // on the processor, they leave the graphics driver,
+                                                                 // its memory and the GPU to the game.
+                                                                 "hardware-acceleration-policy",
+                                                                 WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr));
     gboolean automated = FALSE;
 #ifdef RAREZARU_AUTOMATION
     automated = launched_by_webdriver() ? TRUE : FALSE;
