@@ -13,8 +13,11 @@
 // kills and dragons; then the scenario runs on through the end of the game and the lobby, and
 // the next pass starts again with no client at all.
 //
-// Every sample prints the proportional set size (Pss) of each process of the tree and their
-// total, and the number of elements in the page. At the end, a least-squares line through the
+// Every sample prints the proportional set size (Pss) and the private dirty memory of each
+// process of the tree and their totals, and the number of elements in the page. Pss gives each
+// process its share of the libraries it maps, so it moves when other programs on the machine
+// start or stop WebKit; private dirty memory (heaps, the page's JavaScript heap among them) is
+// the figure to read for growth. At the end, a least-squares line through the
 // samples after the warm-up gives the growth per simulated hour (simulated time is the
 // simulator's clock: wall time times `speed`), per process and in total, with the residual spread
 // and the slope's standard error so that growth can be set against noise.
@@ -31,7 +34,7 @@ import { startSimulator, type Simulator } from '../tools/simulator/simulator';
 import { appBinary, launchApp, repoRoot, type RunningApp } from './support/app';
 import { startDisplay } from './support/display';
 import { delay, waitFor } from './support/processes';
-import { processTree, pssKb } from './support/proctree';
+import { memoryKb, processTree } from './support/proctree';
 import { fitLine, type Line } from './support/linear-fit';
 
 interface Options {
@@ -125,24 +128,31 @@ interface Sample {
   /** Seconds since the app started. */
   wallSeconds: number;
   simulatedHours: number;
-  totalKb: number;
-  byProcess: Map<string, number>;
+  /** By series: "total" and each process name, once as Pss and once as private dirty memory. */
+  kb: Map<string, number>;
   elements: number;
   phase: string;
 }
 
-/** Pss by process name; two processes of one name (say two web processes) are added together. */
-async function treeMemory(pid: number): Promise<{ totalKb: number; byProcess: Map<string, number> }> {
+/**
+ * The tree's memory as named series: Pss and private dirty memory in all and per process, by
+ * process name (two processes of one name, say two web processes, are added together).
+ */
+async function treeMemory(pid: number): Promise<Map<string, number>> {
   const tree = await processTree(pid);
-  const byProcess = new Map<string, number>();
-  let totalKb = 0;
+  const kb = new Map<string, number>([['total Pss', 0], ['total private', 0]]);
+  const add = (name: string, value: number): void => {
+    kb.set(name, (kb.get(name) ?? 0) + value);
+  };
   for (const info of tree) {
-    const kb = await pssKb(info.pid);
-    const name = info.pid === pid ? 'rarezaru (host)' : basename(info.exe) || `pid ${info.pid}`;
-    byProcess.set(name, (byProcess.get(name) ?? 0) + kb);
-    totalKb += kb;
+    const memory = await memoryKb(info.pid);
+    const name = info.pid === pid ? 'host' : basename(info.exe).replace(/^WebKit/, '') || `pid ${info.pid}`;
+    add('total Pss', memory.pssKb);
+    add('total private', memory.privateDirtyKb);
+    add(`${name} Pss`, memory.pssKb);
+    add(`${name} private`, memory.privateDirtyKb);
   }
-  return { totalKb, byProcess };
+  return kb;
 }
 
 async function pageFigures(app: RunningApp): Promise<{ elements: number; phase: string }> {
@@ -164,7 +174,7 @@ function printFit(label: string, line: Line, kbPerSecondToPerSimHour: number): v
   const error = line.slopeError * kbPerSecondToPerSimHour;
   const judged = Math.abs(perSimHour) > 3 * error ? 'beyond noise' : 'within noise';
   console.log(
-    `  ${label.padEnd(22)} ${(perSimHour / 1024).toFixed(3).padStart(8)} MB/sim-h  ` +
+    `  ${label.padEnd(26)} ${(perSimHour / 1024).toFixed(3).padStart(8)} MB/sim-h  ` +
       `(± ${(error / 1024).toFixed(3)} standard error, residual spread ${mb(line.residualSpread)} MB, ${judged})`,
   );
 }
@@ -204,29 +214,35 @@ async function main(): Promise<void> {
       `  ${options.minutes.toFixed(1)} wall minutes at ${options.speed}x = ${((options.minutes * options.speed) / 60).toFixed(2)} simulated hours; ` +
         `live part played ${options.liveLoops}x per pass; a sample every ${options.sampleSeconds} s; warm-up ${options.warmupMinutes.toFixed(1)} min`,
     );
+    // Ctrl-C (or a TERM) ends the run early; the figures so far are still printed.
+    let stopping = false;
+    const stop = (): void => {
+      stopping = true;
+    };
+    process.once('SIGINT', stop);
+    process.once('SIGTERM', stop);
     const samples: Sample[] = [];
     const started = Date.now();
     const end = started + options.minutes * 60000;
     let tab: 'teams' | 'build' = 'teams';
     let names: string[] = [];
-    for (let index = 0; Date.now() < end; index += 1) {
-      const memory = await treeMemory(app.pid);
+    for (let index = 0; Date.now() < end && !stopping; index += 1) {
+      const kb = await treeMemory(app.pid);
       const page = await pageFigures(app);
       const wallSeconds = (Date.now() - started) / 1000;
       const sample: Sample = {
         wallSeconds,
         simulatedHours: (wallSeconds * options.speed) / 3600,
-        totalKb: memory.totalKb,
-        byProcess: memory.byProcess,
+        kb,
         elements: page.elements,
         phase: page.phase,
       };
       samples.push(sample);
       if (names.length === 0) {
-        names = [...memory.byProcess.keys()];
-        console.log(['wall s', 'sim h', 'pass', 'phase', 'elements', 'total MB', ...names.map((name) => `${name} MB`)].join('\t'));
+        names = [...kb.keys()];
+        console.log(['wall s', 'sim h', 'pass', 'phase', 'elements', ...names.map((name) => `${name} MB`)].join('\t'));
       }
-      for (const name of memory.byProcess.keys()) if (!names.includes(name)) names.push(name);
+      for (const name of kb.keys()) if (!names.includes(name)) names.push(name);
       console.log(
         [
           wallSeconds.toFixed(0),
@@ -234,8 +250,7 @@ async function main(): Promise<void> {
           String(loop.passes()),
           page.phase,
           String(page.elements),
-          mb(memory.totalKb),
-          ...names.map((name) => mb(memory.byProcess.get(name) ?? 0)),
+          ...names.map((name) => mb(kb.get(name) ?? 0)),
         ].join('\t'),
       );
       // Every fourth sample the other tab, so both views are drawn again and again.
@@ -244,7 +259,7 @@ async function main(): Promise<void> {
         await switchTab(app, tab);
       }
       const next = started + (index + 1) * options.sampleSeconds * 1000;
-      await delay(Math.max(0, Math.min(next, end) - Date.now()));
+      while (!stopping && Date.now() < Math.min(next, end)) await delay(Math.min(500, Math.min(next, end) - Date.now()));
     }
 
     const kept = samples.filter((sample) => sample.wallSeconds >= options.warmupMinutes * 60);
@@ -258,21 +273,20 @@ async function main(): Promise<void> {
     } else {
       const toPerSimHour = 3600 / options.speed;
       const seconds = kept.map((sample) => sample.wallSeconds);
-      printFit('total', fitLine(seconds, kept.map((sample) => sample.totalKb)), toPerSimHour);
-      for (const name of names) printFit(name, fitLine(seconds, kept.map((sample) => sample.byProcess.get(name) ?? 0)), toPerSimHour);
+      for (const name of names) printFit(name, fitLine(seconds, kept.map((sample) => sample.kb.get(name) ?? 0)), toPerSimHour);
       const elements = fitLine(seconds, kept.map((sample) => sample.elements));
       console.log(`  page elements: ${(elements.slope * toPerSimHour).toFixed(1)} per sim-h (residual spread ${elements.residualSpread.toFixed(1)})`);
       const first = kept[0] as Sample;
       const last = kept[kept.length - 1] as Sample;
       console.log(
-        `  total from ${mb(first.totalKb)} MB to ${mb(last.totalKb)} MB over ${(last.simulatedHours - first.simulatedHours).toFixed(2)} simulated hours ` +
+        `  total Pss from ${mb(first.kb.get('total Pss') ?? 0)} MB to ${mb(last.kb.get('total Pss') ?? 0)} MB over ${(last.simulatedHours - first.simulatedHours).toFixed(2)} simulated hours ` +
           `(${((last.wallSeconds - first.wallSeconds) / 60).toFixed(1)} wall minutes, about ${Math.round(last.wallSeconds - first.wallSeconds)} polls)`,
       );
     }
     if (options.csv) {
-      const header = ['wall_s', 'sim_h', 'phase', 'elements', 'total_kb', ...names.map((name) => `${name}_kb`)].join(',');
+      const header = ['wall_s', 'sim_h', 'phase', 'elements', ...names.map((name) => `${name.replace(/ /g, '_')}_kb`)].join(',');
       const rows = samples.map((sample) =>
-        [sample.wallSeconds.toFixed(1), sample.simulatedHours.toFixed(4), sample.phase, sample.elements, sample.totalKb, ...names.map((name) => sample.byProcess.get(name) ?? 0)].join(','),
+        [sample.wallSeconds.toFixed(1), sample.simulatedHours.toFixed(4), sample.phase, sample.elements, ...names.map((name) => sample.kb.get(name) ?? 0)].join(','),
       );
       await writeFile(options.csv, `${[header, ...rows].join('\n')}\n`);
       console.log(`samples written to ${options.csv}`);

@@ -69,6 +69,21 @@ export async function pssKb(pid: number): Promise<number> {
   }
 }
 
+/**
+ * Pss and private dirty memory of one process in kB, zeros when it has gone. Pss shares each
+ * library among the processes that map it, so it moves when unrelated programs start or stop;
+ * private dirty memory is the process's own (its heaps among it) and moves only with it.
+ */
+export async function memoryKb(pid: number): Promise<{ pssKb: number; privateDirtyKb: number }> {
+  try {
+    const rollup = await readFile(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const field = (name: string): number => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+    return { pssKb: field('Pss'), privateDirtyKb: field('Private_Dirty') };
+  } catch {
+    return { pssKb: 0, privateDirtyKb: 0 };
+  }
+}
+
 export async function treePssKb(root: number): Promise<{ totalKb: number; processes: { exe: string; pssKb: number }[] }> {
   const tree = await processTree(root);
   const processes = await Promise.all(tree.map(async (info) => ({ exe: info.exe, pssKb: await pssKb(info.pid) })));
