@@ -12,6 +12,8 @@ export interface ProcessMemory {
   anonKb: number;
   fileKb: number;
   shmemKb: number;
+  /** Private dirty memory in kB: the process's own (its heaps among it), which other programs do not move. */
+  privateDirtyKb: number;
 }
 
 export interface TreeMemory {
@@ -36,6 +38,7 @@ export async function treeMemory(root: number): Promise<TreeMemory> {
         anonKb: field(rollup, 'Pss_Anon'),
         fileKb: field(rollup, 'Pss_File'),
         shmemKb: field(rollup, 'Pss_Shmem'),
+        privateDirtyKb: field(rollup, 'Private_Dirty'),
       };
     }),
   );

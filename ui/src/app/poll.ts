@@ -90,18 +90,24 @@ function isRunningGame(data: unknown): data is LiveSnapshot {
 /**
  * Pins the enemy champion, or unpins it when it is the pinned one, and rebuilds the view from the
  * kept snapshot or session. Starts no poll.
+ *
+ * The kept snapshot or session is the last one answered, even when its analysis failed and the
+ * view still shows an older one; a rebuild that fails in the same way leaves that view as it is,
+ * as a failed poll does, and the pin is applied by the next view that builds.
  */
 export function togglePinIn(state: ControllerState, env: Pick<PollEnv, 'render'>, championId: string): void {
   state.pinnedThreatId = state.pinnedThreatId === championId ? undefined : championId;
   const view = state.viewState;
   if (!view) return;
-  if (view.phase === 'live' && state.lastSnapshot) {
-    show(state, env, buildLiveView(buildInput(state), state.lastSnapshot, view.demo));
-  } else if (view.phase === 'pregame' && state.lastSession) {
-    show(state, env, buildPregameView(buildInput(state), state.lastSession));
-  } else {
-    env.render();
+  let rebuilt: BuiltView | undefined;
+  try {
+    if (view.phase === 'live' && state.lastSnapshot) rebuilt = buildLiveView(buildInput(state), state.lastSnapshot, view.demo);
+    else if (view.phase === 'pregame' && state.lastSession) rebuilt = buildPregameView(buildInput(state), state.lastSession);
+  } catch {
+    return;
   }
+  if (rebuilt) show(state, env, rebuilt);
+  else env.render();
 }
 
 function buildInput(state: ControllerState): BuildInput {

@@ -191,6 +191,29 @@ describe('pinning', () => {
     expect(state.viewState?.threats.map((t) => t.champ.id)).toEqual(automatic);
   });
 
+  // The first player's items as text: the live analysis fails on it.
+  const demo = demoSnapshot(S);
+  const demoWithBrokenItems = { ...demo, allPlayers: demo.allPlayers?.map((p, i) => (i === 0 ? { ...p, items: '' } : p)) };
+  test.each([
+    { name: 'a live answer', good: { [live]: demoSnapshot(S) }, broken: { [live]: demoWithBrokenItems } },
+    {
+      name: 'a champion-select session',
+      good: { [phase]: 'ChampSelect', [session]: draftSession() },
+      broken: { [phase]: 'ChampSelect', [session]: { ...draftSession(), myTeam: [null] } },
+    },
+  ])('after $name whose analysis failed, pinning keeps the view shown and the pin for the next view', async ({ good, broken }) => {
+    const state = startedState();
+    await runPoll(state, scriptedEnv(good).env);
+    expect(await runPoll(state, scriptedEnv(broken).env)).toBe(pollDelays.failure);
+    const shown = state.viewState;
+    let renders = 0;
+    expect(() => togglePinIn(state, { render: () => (renders += 1) }, 'Soraka')).not.toThrow();
+    expect(state.viewState).toBe(shown);
+    expect(renders).toBe(0);
+    await runPoll(state, scriptedEnv(good).env);
+    expect(state.viewState?.threat).toMatchObject({ champ: { id: 'Soraka' }, manual: true });
+  });
+
   test('pinning in the demo keeps the demo flag', async () => {
     const state = startedState(true);
     state.metaStore?.seedDemo((name) => findItem(S, name)?.id);

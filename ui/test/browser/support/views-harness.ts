@@ -1,13 +1,16 @@
 // Runs in the page: the real catalogue, statistics store, view builders and views, without the
-// poll loop, so a test can draw an exact view state (one the controller makes, then changed).
+// poll loop, so a test can draw an exact view state (one the controller makes, then changed), or
+// run scripted polls one after the other with the real drawing.
 import { buildStaticData, findChampion, findItem, type RawCatalogue, type StaticData } from '../../../src/data/catalogue';
 import { MetaStore } from '../../../src/data/meta-store';
 import { demoSnapshot } from '../../../src/engine/demo';
 import type { LiveSnapshot } from '../../../src/engine/live-context';
 import type { PlanChange } from '../../../src/engine/planner';
+import { initialState, runPoll, togglePinIn } from '../../../src/app/poll';
 import { renderView } from '../../../src/app/render';
 import { buildLiveView, buildPregameView, type BuildInput } from '../../../src/app/view-builders';
-import type { ChampSelectSession, Tab, ViewState } from '../../../src/app/view-state';
+import type { ChampSelectSession, ControllerState, Tab, ViewState } from '../../../src/app/view-state';
+import type { PollScript, PollStep } from '../../fixtures/poll-scripts';
 
 export interface DrawOptions {
   readonly tab?: Tab;
@@ -28,6 +31,12 @@ export interface ViewsHarness {
   draw(state: ViewState | undefined, options?: DrawOptions): void;
   /** The champion ids passed to the pin, in order. */
   readonly pins: string[];
+  /**
+   * Runs the steps on a fresh controller state, drawing every view into the document on both
+   * tabs. Gives each poll's delay and every error that drawing or pinning threw; a poll swallows
+   * a failure of its own drawing, so those are caught where they happen.
+   */
+  runPolls(steps: readonly PollStep[]): Promise<{ delays: number[]; errors: string[] }>;
   findItem: typeof findItem;
   findChampion: typeof findChampion;
 }
@@ -74,6 +83,62 @@ const harness: ViewsHarness = {
   pins,
   findItem,
   findChampion,
+  async runPolls(steps) {
+    const state = initialState(false, true);
+    state.staticData = catalogue();
+    state.metaStore = meta;
+    const delays: number[] = [];
+    const errors: string[] = [];
+    const drawBoth = (): void => {
+      for (const tab of ['build', 'teams'] as const) {
+        try {
+          drawState(state, tab);
+        } catch (error) {
+          errors.push(`drawing the ${tab} tab: ${String(error)}`);
+          throw error;
+        }
+      }
+    };
+    let script: PollScript | undefined;
+    const env = {
+      callData: async (name: string, args?: { path?: string }): Promise<unknown> => {
+        const answer = name === 'live_get' ? script?.live : args?.path?.includes('gameflow') ? script?.phase : script?.session;
+        if (answer === 'throw') throw new Error('the bridge call failed');
+        return answer;
+      },
+      render: drawBoth,
+    };
+    for (const step of steps) {
+      if (step.kind === 'pin') {
+        try {
+          togglePinIn(state, env, step.championId);
+        } catch (error) {
+          errors.push(`pinning ${step.championId}: ${String(error)}`);
+        }
+        delays.push(0);
+        continue;
+      }
+      script = step.script;
+      delays.push(await runPoll(state, env));
+      // A tab click between polls draws the current view state again.
+      try {
+        drawBoth();
+      } catch {
+        // Already recorded.
+      }
+    }
+    return { delays, errors };
+  },
 };
+
+function drawState(state: ControllerState, tab: Tab): void {
+  renderView(state.viewState, tab, {
+    S: catalogue(),
+    meta,
+    pinnedThreatId: state.pinnedThreatId,
+    changeHistory: state.changeHistory,
+    togglePin: (id) => pins.push(id),
+  });
+}
 
 (globalThis as unknown as { viewsHarness: ViewsHarness }).viewsHarness = harness;
