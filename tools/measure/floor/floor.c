@@ -1,7 +1,9 @@
 // The floor the app's resource figures are set against: the smallest program that does what the
 // app's window must do. One GTK window of the app's default size holding one WebKitGTK web view,
 // showing a page that runs one script (a page without script never starts the script engine, so
-// an empty page would be a lower floor than any page that does work).
+// an empty page would be a lower floor than any page that does work). It draws on the processor,
+// as the app does: WebKit's GL compositing, left on, costs tens of MB that a floor must not carry
+// when the app does not.
 //
 // When WebKitWebDriver launches it, it hands its one view to the automation session, so the
 // measurement can read the page's own clock the same way for this program and for the app.
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
     gtk_window_set_default_size(GTK_WINDOW(window), 1180, 760);
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                               "is-controlled-by-automation", automated, NULL));
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
     if (automated) {
