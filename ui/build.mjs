@@ -94,14 +94,18 @@ for (const file of bundleFiles) {
   });
 }
 
-// The logo's source is SVG; the page shows a 1419 x 1108 WebP with transparency, rendered here by
+// The logo's source is SVG (1419 x 1108); the page shows a WebP with transparency, rendered here by
 // Debian's librsvg (rsvg-convert) and lossless webp (cwebp), so the picture is the same every build.
+// It is drawn 24 px high in the title bar and 110 px wide on the idle page, so it is rendered at twice
+// the larger of those (sharp on a double-density screen): decoding a picture of the source's full
+// size held up the page's first paint, and with it the start of its scripts, by tens of milliseconds.
 async function renderLogo(svg, webp) {
+  const size = { width: 220, height: 172 };
   const run = promisify(execFile);
   const work = await mkdtemp(join(tmpdir(), 'rarezaru-logo-'));
   try {
     const png = join(work, 'logo.png');
-    await run('rsvg-convert', ['--width', '1419', '--height', '1108', '--output', png, svg]);
+    await run('rsvg-convert', ['--width', String(size.width), '--height', String(size.height), '--output', png, svg]);
     await run('cwebp', ['-quiet', '-lossless', '-exact', png, '-o', webp]);
   } finally {
     await rm(work, { recursive: true, force: true });

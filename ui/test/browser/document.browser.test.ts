@@ -68,7 +68,7 @@ describe('the document and its style', () => {
         tipHidden: true,
         tipPointer: 'none',
         interLoaded: true,
-        logo: 1419,
+        logo: 220,
         body: 'Inter, "Segoe UI", system-ui, sans-serif',
       });
     });
