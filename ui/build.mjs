@@ -1,9 +1,9 @@
 #!/usr/bin/env node
 // Bundles the interface into the folder the host's asset packer embeds:
 //   node ui/build.mjs --out DIR [--data-dragon-url URL] [--version X.Y.Z]
-// The folder holds exactly the files the bridge contract lists: index.html (with its preloads), app.js, style.css, the
-// logo (rendered from its SVG source to WebP) and the font under assets/, and the shell's script
-// modules under shell/.
+// The folder holds exactly the files the bridge contract lists: index.html (with its preloads),
+// app.js, style.css, the logo (rendered from its SVG source to WebP) and the font under assets/, and
+// the shell's script modules under shell/.
 import { build } from 'esbuild';
 import { execFile } from 'node:child_process';
 import { access, mkdir, mkdtemp, copyFile, readFile, rm, writeFile } from 'node:fs/promises';
