@@ -1,12 +1,12 @@
 #!/usr/bin/env node
 // Bundles the interface into the folder the host's asset packer embeds:
 //   node ui/build.mjs --out DIR [--data-dragon-url URL] [--version X.Y.Z]
-// The folder holds exactly the files the bridge contract lists: index.html, app.js, style.css, the
-// logo (rendered from its SVG source to WebP) and the font under assets/, and the shell's script
-// modules under shell/.
+// The folder holds exactly the files the bridge contract lists: index.html (with its preloads),
+// app.js, style.css, the logo (rendered from its SVG source to WebP) and the font under assets/, and
+// the shell's script modules under shell/.
 import { build } from 'esbuild';
 import { execFile } from 'node:child_process';
-import { access, mkdir, mkdtemp, copyFile, rm } from 'node:fs/promises';
+import { access, mkdir, mkdtemp, copyFile, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, relative, resolve } from 'node:path';
 import { createRequire } from 'node:module';
@@ -79,11 +79,12 @@ await build({
 });
 
 const require = createRequire(import.meta.url);
+const fontFile = 'assets/inter-variable.woff2';
 const interFont = join(dirname(require.resolve('@fontsource-variable/inter/package.json')), 'files/inter-latin-wght-normal.woff2');
-await copyFile(join(uiDir, 'index.html'), join(outDir, 'index.html'));
+await writeFile(join(outDir, 'index.html'), withPreloads(await readFile(join(uiDir, 'index.html'), 'utf8')));
 await copyFile(join(uiDir, 'style.css'), join(outDir, 'style.css'));
 await renderLogo(join(uiDir, 'assets/logo.svg'), join(outDir, 'assets/logo.webp'));
-await copyFile(interFont, join(outDir, 'assets/inter-variable.woff2'));
+await copyFile(interFont, join(outDir, fontFile));
 
 // The host embeds the files the contract lists: a listed file this script did not make fails here.
 for (const file of bundleFiles) {
@@ -93,16 +94,41 @@ for (const file of bundleFiles) {
   });
 }
 
-// The logo's source is SVG; the page shows a 1419 x 1108 WebP with transparency, rendered here by
+// The logo's source is SVG (1419 x 1108); the page shows a WebP with transparency, rendered here by
 // Debian's librsvg (rsvg-convert) and lossless webp (cwebp), so the picture is the same every build.
+// It is drawn 24 px high in the title bar and 110 px wide on the idle page, so it is rendered at twice
+// the larger of those (sharp on a double-density screen): decoding a picture of the source's full
+// size held up the page's first paint, and with it the start of its scripts, by tens of milliseconds.
 async function renderLogo(svg, webp) {
+  const size = { width: 220, height: 172 };
   const run = promisify(execFile);
   const work = await mkdtemp(join(tmpdir(), 'rarezaru-logo-'));
   try {
     const png = join(work, 'logo.png');
-    await run('rsvg-convert', ['--width', '1419', '--height', '1108', '--output', png, svg]);
+    await run('rsvg-convert', ['--width', String(size.width), '--height', String(size.height), '--output', png, svg]);
     await run('cwebp', ['-quiet', '-lossless', '-exact', png, '-o', webp]);
   } finally {
     await rm(work, { recursive: true, force: true });
   }
+}
+
+// The page's first requests go out while the document is still being parsed instead of once the
+// scripts have run: the version list, which the catalogue load asks for first (the same address and
+// request mode as its fetch, so that the fetch takes the answer already on its way); the shell's
+// modules, which app.js imports and the parser would otherwise find only after app.js; and the
+// typeface, found otherwise only once the style sheet has been applied to text.
+function withPreloads(html) {
+  const script = '<script type="module" src="app.js"></script>';
+  if (!html.includes(script)) throw new Error(`ui/build.mjs: index.html lacks ${script}`);
+  const base = JSON.parse(define.__RAREZARU_DATA_DRAGON_URL__).replace(/\/+$/, '');
+  const links = [
+    `<link rel="preload" href="${escapeAttribute(`${base}/api/versions.json`)}" as="fetch" crossorigin="anonymous">`,
+    ...shellModules.map((name) => `<link rel="modulepreload" href="shell/${name}.js">`),
+    `<link rel="preload" href="${fontFile}" as="font" type="font/woff2" crossorigin="anonymous">`,
+  ];
+  return html.replace(script, [...links, script].join('\n  '));
+}
+
+function escapeAttribute(text) {
+  return text.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 }

@@ -2,7 +2,7 @@
 // goes in as text content, never as markup.
 import { itemIconUrl, type StaticData } from '../data/catalogue';
 
-/** The logo beside the document, 1419 x 1108 with transparency. */
+/** The logo beside the document, 220 x 172 with transparency. */
 export const logoUrl = 'assets/logo.webp';
 
 const goldCoinSvg =

@@ -73,6 +73,8 @@ export async function loadStaticData(options: LoadOptions = {}): Promise<StaticD
   const storage = options.storage === undefined ? pageStorage() : options.storage;
   const baseUrl = options.baseUrl ?? dataDragonBaseUrl;
 
+  // The document preloads this same address (ui/build.mjs), so on a page start the answer is
+  // usually in hand by now; a different address here would send the request twice.
   const versions = await fetchJson(fetchFn, `${baseUrl}/api/versions.json`);
   const version: unknown = Array.isArray(versions) ? versions[0] : undefined;
   if (typeof version !== 'string' || !versionPattern.test(version)) {

@@ -1,5 +1,5 @@
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
 import { shownView, until, withFrame } from './support/frame-page';
 import { launchChromium } from './support/chromium';
 
@@ -68,9 +68,33 @@ describe('the document and its style', () => {
         tipHidden: true,
         tipPointer: 'none',
         interLoaded: true,
-        logo: 1419,
+        logo: 220,
         body: 'Inter, "Segoe UI", system-ui, sans-serif',
       });
     });
+  });
+});
+
+describe('the page\'s first requests', () => {
+  test('the version list, the shell modules and the typeface go out with the document, each requested once', async () => {
+    const context = await browser.newContext({ viewport: { width: 1180, height: 760 } });
+    try {
+      const page = await context.newPage();
+      const requested: string[] = [];
+      page.on('request', (request) => requested.push(new URL(request.url()).pathname));
+      await page.goto(`${inject('pageUrl')}?demo`);
+      await until(() => shownView(page), (shown) => shown.phase === 'live');
+
+      // A preload that the page's own request did not take would show as a second request.
+      const preloaded = ['/api/versions.json', '/shell/core.js', '/shell/window.js', '/shell/update.js', '/shell/process.js', '/assets/inter-variable.woff2'];
+      expect(preloaded.map((path) => requested.filter((url) => url.endsWith(path)).length)).toEqual(preloaded.map(() => 1));
+      // The document names them before its script, so the parser finds them first.
+      const head = await page.evaluate(() =>
+        [...document.head.querySelectorAll('link[rel$="preload"], script')].map((element) => element.getAttribute('href') ?? element.getAttribute('src')),
+      );
+      expect(head).toEqual([`${inject('mirrorUrl')}/api/versions.json`, ...preloaded.slice(1).map((path) => path.slice(1)), 'app.js']);
+    } finally {
+      await context.close();
+    }
   });
 });
