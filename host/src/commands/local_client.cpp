@@ -111,6 +111,7 @@ std::variant<local_client, client_failure> local_client::make(std::chrono::milli
 fetch_outcome local_client::get(const std::string& url, const std::optional<basic_credentials>& auth) {
     if (auto problem = loopback_problem(url)) return client_failure{std::move(*problem)};
     CURL* curl = handle_.get();
+    ended_cleanly_ = false;
 
     char error_buffer[CURL_ERROR_SIZE] = {};
     body_sink sink{curl, {}};
@@ -135,6 +136,12 @@ fetch_outcome local_client::get(const std::string& url, const std::optional<basi
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+    // The handle outlives the request: a request without credentials after this one must send none,
+    // and the password must not wait in an idle handle. A handle whose credentials could not be
+    // cleared is not used again.
+    const bool credentials_cleared = !auth || (curl_easy_setopt(curl, CURLOPT_USERNAME, static_cast<const char*>(nullptr)) == CURLE_OK &&
+                                               curl_easy_setopt(curl, CURLOPT_PASSWORD, static_cast<const char*>(nullptr)) == CURLE_OK);
+    ended_cleanly_ = code == CURLE_OK && credentials_cleared;
 
     if (status != 0 && !is_success_status(status)) return http_response{status, {}};
     if (code == CURLE_FILESIZE_EXCEEDED || sink.too_large) return client_failure{response_too_large_text()};

@@ -43,15 +43,22 @@ enum class connector { lcu, live };
 
 std::string_view service_name(connector which) { return which == connector::lcu ? "lcu" : "live"; }
 
-// Calls one connector against a loopback port: lcu_get through a lockfile naming that port,
-// live_get through the origin with that port.
-command_result call(connector which, std::string_view port, std::string_view path,
-                    std::string_view root_pem = game_root_pem(), std::string_view password = test_password) {
-    if (which == connector::live) return live_get(path, "https://127.0.0.1:" + std::string(port), root_pem);
+// Calls one connector, with the clients it keeps, against a loopback port: lcu_get through a
+// lockfile naming that port, live_get through the origin with that port.
+command_result call(connector_clients& clients, connector which, std::string_view port, std::string_view path,
+                    std::string_view password = test_password) {
+    if (which == connector::live) return live_get(path, "https://127.0.0.1:" + std::string(port), clients.live);
     const support::temp_folder folder;
     const std::vector<std::filesystem::path> candidates{
         folder.write("lockfile", "LeagueClient:8120:" + std::string(port) + ":" + std::string(password) + ":https\n")};
-    return lcu_get(path, candidates, root_pem);
+    return lcu_get(path, candidates, clients.lcu);
+}
+
+// The same with clients made for this call alone, trusting `root_pem`.
+command_result call(connector which, std::string_view port, std::string_view path,
+                    std::string_view root_pem = game_root_pem(), std::string_view password = test_password) {
+    connector_clients clients{root_pem};
+    return call(clients, which, port, path, password);
 }
 
 command_result call(connector which, int port, std::string_view path, std::string_view root_pem = game_root_pem()) {
@@ -294,7 +301,8 @@ TEST(LiveGame, AnswersOnPort2999OfTheLoopbackAddress) {
                                             reply_with(200, R"({"allPlayers": [{"championName": "Annie"}]})"), 2999);
     if (!server.listening()) GTEST_SKIP() << "127.0.0.1:2999 is in use by another program; cannot test the fixed port";
 
-    const command_result result = live_get("/liveclientdata/allgamedata", live_origin, game_root_pem());
+    connector_clients clients{game_root_pem()};
+    const command_result result = live_get("/liveclientdata/allgamedata", live_origin, clients.live);
 
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result.value()["allPlayers"][0]["championName"], "Annie");
@@ -402,7 +410,8 @@ TEST(EarlyFailures, BadPathAndMissingLockfileSendNothing) {
     EXPECT_EQ(call(connector::lcu, server.port(), "").error(), "bad-path");
     EXPECT_EQ(call(connector::live, server.port(), "liveclientdata/allgamedata").error(), "bad-path");
     EXPECT_EQ(call(connector::live, server.port(), "").error(), "bad-path");
-    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", {}, game_root_pem()).error(), "lockfile-not-found");
+    connector_clients clients{game_root_pem()};
+    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", {}, clients.lcu).error(), "lockfile-not-found");
     EXPECT_TRUE(log.requests().empty());
 }
 
@@ -472,14 +481,15 @@ TEST(DefaultCommands, LcuGetReadsTheLockfileNamedByTheEnvironment) {
     const support::temp_folder folder;
     const auto lockfile =
         folder.write("lockfile", "LeagueClient:8120:" + std::to_string(support::closed_port()) + ":pw:https");
+    connector_clients clients{game_root_pem()};
     {
         const support::scoped_environment_variable unset("REVAVUZAD_EVIDIRAD", std::nullopt);
         const auto candidates = program_lockfile_candidates();
-        EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", candidates, game_root_pem()).error(), "lockfile-not-found");
-        EXPECT_EQ(lcu_get("lol-gameflow/v1/gameflow-phase", candidates, game_root_pem()).error(), "bad-path");
+        EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", candidates, clients.lcu).error(), "lockfile-not-found");
+        EXPECT_EQ(lcu_get("lol-gameflow/v1/gameflow-phase", candidates, clients.lcu).error(), "bad-path");
     }
     const support::scoped_environment_variable named("REVAVUZAD_EVIDIRAD", lockfile.string());
-    const command_result result = lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), game_root_pem());
+    const command_result result = lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), clients.lcu);
     ASSERT_FALSE(result.ok());
     // The lockfile was found: the call went as far as connecting to its (closed) port.
     EXPECT_THAT(result.error(), HasSubstr("Failed to connect"));
@@ -496,8 +506,9 @@ TEST(DefaultCommands, LcuGetLooksInNoWindowsFolder) {
     }
     const support::scoped_environment_variable unset("REVAVUZAD_EVIDIRAD", std::nullopt);
     const support::scoped_working_folder working(folder.path());
+    connector_clients clients{game_root_pem()};
 
-    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), game_root_pem()).error(),
+    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), clients.lcu).error(),
               "lockfile-not-found");
 }
 
