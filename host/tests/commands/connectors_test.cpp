@@ -271,22 +271,26 @@ INSTANTIATE_TEST_SUITE_P(Connectors, Wire,
                                            wire_case{connector::live, {"Accept", "Host"}}),
                          [](const auto& test) { return std::string(service_name(test.param.which)); });
 
-TEST(Concurrency, TwoCallsInFlightEachGetTheirOwnReply) {
+TEST(Concurrency, TwoCallsInFlightEachGetTheirOwnReplyAndConnection) {
     std::mutex mutex;
     std::condition_variable both_arrived;
     int arrived = 0;
+    std::vector<int> connections;
     const support::https_test_server server(support::game_chain().server, [&](const auto& request, auto& response) {
         std::unique_lock lock(mutex);
         ++arrived;
+        connections.push_back(request.remote_port);
         both_arrived.notify_all();
         // Answer only once both requests are in, so the calls must be in flight together; the bound
         // keeps a client that serialises its calls from hanging the test.
         const bool together = both_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return arrived >= 2; });
         response.set_content(json{{"path", request.path}, {"together", together}}.dump(), "application/json");
     });
+    // One connector's clients, as the program keeps them: each call in flight needs a client of its own.
+    connector_clients clients{game_root_pem()};
 
-    auto first = std::async(std::launch::async, [&] { return call(connector::lcu, server.port(), "/first"); });
-    auto second = std::async(std::launch::async, [&] { return call(connector::lcu, server.port(), "/second"); });
+    auto first = std::async(std::launch::async, [&] { return call(clients, connector::lcu, std::to_string(server.port()), "/first"); });
+    auto second = std::async(std::launch::async, [&] { return call(clients, connector::lcu, std::to_string(server.port()), "/second"); });
     const command_result first_result = first.get();
     const command_result second_result = second.get();
 
@@ -294,6 +298,13 @@ TEST(Concurrency, TwoCallsInFlightEachGetTheirOwnReply) {
     ASSERT_TRUE(second_result.ok()) << second_result.error();
     EXPECT_EQ(first_result.value(), (json{{"path", "/first"}, {"together", true}}));
     EXPECT_EQ(second_result.value(), (json{{"path", "/second"}, {"together", true}}));
+
+    // Both clients were kept: a later call goes over one of their connections.
+    ASSERT_TRUE(call(clients, connector::lcu, std::to_string(server.port()), "/third").ok());
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(connections.size(), 3U);
+    EXPECT_NE(connections[0], connections[1]);
+    EXPECT_TRUE(connections[2] == connections[0] || connections[2] == connections[1]);
 }
 
 TEST(LiveGame, AnswersOnPort2999OfTheLoopbackAddress) {
@@ -395,6 +406,135 @@ INSTANTIATE_TEST_SUITE_P(
                                          size_case{"chunked", body_shape::chunked, response_limit + 1, false},
                                          size_case{"endless", body_shape::endless, 0, false})),
     response_size_name);
+
+// ---------------------------------------------------------------------------------------------
+// Connections kept between calls: each connector reuses its own, and only while they are sound.
+
+// A server that logs each request and answers with its path as a JSON string.
+httplib::Server::Handler log_and_echo(support::request_log& log) {
+    return [&log](const httplib::Request& request, httplib::Response& response) {
+        log.record(request);
+        response.set_content(json(request.path).dump(), "application/json");
+    };
+}
+
+class KeptConnections : public ::testing::TestWithParam<connector> {};
+
+TEST_P(KeptConnections, CallsInARowShareOneConnection) {
+    support::request_log log;
+    const support::https_test_server server(support::game_chain().server, log_and_echo(log));
+    connector_clients clients{game_root_pem()};
+
+    for (const char* path : {"/a", "/b", "/c"}) {
+        const command_result result = call(clients, GetParam(), std::to_string(server.port()), path);
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), json(path));
+    }
+
+    const auto requests = log.requests();
+    ASSERT_EQ(requests.size(), 3U);
+    EXPECT_EQ(requests[1].remote_port, requests[0].remote_port);
+    EXPECT_EQ(requests[2].remote_port, requests[0].remote_port);
+}
+
+// The game (or its client) restarts on the same port: the kept connection is dead, and the next
+// call connects again; the client API's call carries the new lockfile's password, and only that.
+TEST_P(KeptConnections, ACallAfterTheServerRestartedConnectsAgain) {
+    support::request_log log;
+    auto server = std::make_unique<support::https_test_server>(support::game_chain().server, log_and_echo(log));
+    const std::string port = std::to_string(server->port());
+    connector_clients clients{game_root_pem()};
+    ASSERT_TRUE(call(clients, GetParam(), port, "/before", "old-password").ok());
+
+    server.reset();
+    server = std::make_unique<support::https_test_server>(support::game_chain().server, log_and_echo(log), std::stoi(port));
+    ASSERT_TRUE(server->listening());
+    const command_result result = call(clients, GetParam(), port, "/after", "new-password");
+
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value(), json("/after"));
+    const auto requests = log.requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_NE(requests[1].remote_port, requests[0].remote_port);
+    if (GetParam() == connector::lcu) {
+        EXPECT_EQ(requests[1].headers.find("Authorization")->second, "Basic " + base64("riot:new-password"));
+    }
+}
+
+// A transfer cut short leaves its client and connection behind; the next call still gets the
+// whole of its own answer.
+TEST_P(KeptConnections, ACallAfterAFailedTransferGetsItsWholeAnswer) {
+    enum class fault { failed_status_with_body, body_past_the_limit, endless_body };
+    for (const fault kind : {fault::failed_status_with_body, fault::body_past_the_limit, fault::endless_body}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        support::request_log log;
+        const support::https_test_server server(support::game_chain().server, [&log, kind](const auto& request, httplib::Response& response) {
+            log.record(request);
+            if (request.path != "/fails") {
+                response.set_content(json(request.path).dump(), "application/json");
+            } else if (kind == fault::failed_status_with_body) {
+                response.status = 500;
+                response.set_content(std::string(64 * 1024, ' ') + "{}", "application/json");
+            } else if (kind == fault::body_past_the_limit) {
+                response.set_content(array_of_size(response_body_limit + 1), "application/json");
+            } else {
+                response.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+                    const std::string chunk(64 * 1024, ' ');
+                    return sink.write(chunk.data(), chunk.size());
+                });
+            }
+        });
+        const std::string port = std::to_string(server.port());
+        connector_clients clients{game_root_pem()};
+        ASSERT_TRUE(call(clients, GetParam(), port, "/first").ok());
+
+        EXPECT_FALSE(call(clients, GetParam(), port, "/fails").ok());
+        const command_result result = call(clients, GetParam(), port, "/next");
+
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), json("/next"));
+        const auto requests = log.requests();
+        ASSERT_EQ(requests.size(), 3U);
+        EXPECT_NE(requests[2].remote_port, requests[1].remote_port);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Connectors, KeptConnections, ::testing::Values(connector::lcu, connector::live),
+                         [](const auto& test) { return std::string(service_name(test.param)); });
+
+// Both APIs on one port (a port the live game could take after the client left it): the client
+// API's password, and the connection that carried it, never serve the live API.
+TEST(Credentials, TheClientApiPasswordNeverReachesTheLiveApi) {
+    support::request_log log;
+    const support::https_test_server server(support::game_chain().server, log_and_echo(log));
+    const std::string port = std::to_string(server.port());
+    connector_clients clients{game_root_pem()};
+
+    ASSERT_TRUE(call(clients, connector::lcu, port, "/lcu").ok());
+    ASSERT_TRUE(call(clients, connector::live, port, "/live").ok());
+
+    const auto requests = log.requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_EQ(requests[0].headers.count("Authorization"), 1U);
+    EXPECT_EQ(requests[1].headers.count("Authorization"), 0U);
+    EXPECT_NE(requests[1].remote_port, requests[0].remote_port);
+}
+
+// Within one pool too, a request's credentials end with it: the next request without any sends none.
+TEST(Credentials, ARequestWithoutCredentialsAfterOneWithThemSendsNone) {
+    support::request_log log;
+    const support::https_test_server server(support::game_chain().server, log_and_echo(log));
+    client_pool clients{live_time_limit, game_root_pem()};
+
+    ASSERT_TRUE(std::holds_alternative<http_response>(clients.get(server.origin() + "/with", basic_credentials{"riot", test_password})));
+    ASSERT_TRUE(std::holds_alternative<http_response>(clients.get(server.origin() + "/without")));
+
+    const auto requests = log.requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_EQ(requests[0].headers.count("Authorization"), 1U);
+    EXPECT_EQ(requests[1].headers.count("Authorization"), 0U);
+    EXPECT_EQ(requests[1].remote_port, requests[0].remote_port);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Failures decided before any request, and the password never reaching a failure text.
