@@ -27,7 +27,7 @@ command_bodies real_command_bodies(host_settings settings) {
 
 void answer_with(const shell::reply& answer, const commands::command_result& result) {
     if (result.ok()) {
-        answer.resolve(result.value());
+        answer.resolve_json_text(result.json_text());
     } else {
         answer.reject(result.error());
     }
