@@ -47,6 +47,7 @@ std::optional<std::string> loopback_problem(const std::string& url) {
 struct body_sink {
     CURL* curl = nullptr;
     std::string body;
+    std::size_t received = 0;
     bool too_large = false;
 };
 
@@ -54,14 +55,16 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
     auto* sink = static_cast<body_sink*>(user);
     long status = 0;
     curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
-    // A failed status is reported by its code alone, so its body is not read at all.
-    if (!is_success_status(status)) return 0;
     // A body sent without a declared length is stopped here once it passes the limit.
-    if (size * count > response_body_limit - sink->body.size()) {
+    if (size * count > response_body_limit - sink->received) {
         sink->too_large = true;
         return 0;
     }
-    sink->body.append(data, size * count);
+    sink->received += size * count;
+    // A failed status is reported by its code alone, so its body is not kept; it is still read to
+    // its end, so that the connection stays fit for the next request (the client API answers 404
+    // for a phase that has not begun, poll after poll).
+    if (is_success_status(status)) sink->body.append(data, size * count);
     return size * count;
 }
 

@@ -15,7 +15,7 @@ struct basic_credentials {
     std::string_view password;
 };
 
-// A response that arrived. The body is read only for a 2xx status; any other status comes back
+// A response that arrived. The body is kept only for a 2xx status; any other status comes back
 // with an empty body.
 struct http_response {
     long status = 0;

@@ -461,11 +461,13 @@ TEST_P(KeptConnections, ACallAfterTheServerRestartedConnectsAgain) {
     }
 }
 
-// A transfer cut short leaves its client and connection behind; the next call still gets the
-// whole of its own answer.
-TEST_P(KeptConnections, ACallAfterAFailedTransferGetsItsWholeAnswer) {
+// A failed status still reads its body to the end, so its connection is kept; a transfer cut
+// short (a body past the limit, one that never ends) leaves its client and connection behind. Either
+// way the next call gets the whole of its own answer.
+TEST_P(KeptConnections, ACallAfterAFailedOneGetsItsWholeAnswer) {
     enum class fault { failed_status_with_body, body_past_the_limit, endless_body };
-    for (const fault kind : {fault::failed_status_with_body, fault::body_past_the_limit, fault::endless_body}) {
+    for (const auto [kind, connection_kept] : {std::pair{fault::failed_status_with_body, true}, std::pair{fault::body_past_the_limit, false},
+                                               std::pair{fault::endless_body, false}}) {
         SCOPED_TRACE(static_cast<int>(kind));
         support::request_log log;
         const support::https_test_server server(support::game_chain().server, [&log, kind](const auto& request, httplib::Response& response) {
@@ -473,7 +475,7 @@ TEST_P(KeptConnections, ACallAfterAFailedTransferGetsItsWholeAnswer) {
             if (request.path != "/fails") {
                 response.set_content(json(request.path).dump(), "application/json");
             } else if (kind == fault::failed_status_with_body) {
-                response.status = 500;
+                response.status = 404;
                 response.set_content(std::string(64 * 1024, ' ') + "{}", "application/json");
             } else if (kind == fault::body_past_the_limit) {
                 response.set_content(array_of_size(response_body_limit + 1), "application/json");
@@ -495,45 +497,39 @@ TEST_P(KeptConnections, ACallAfterAFailedTransferGetsItsWholeAnswer) {
         EXPECT_EQ(result.value(), json("/next"));
         const auto requests = log.requests();
         ASSERT_EQ(requests.size(), 3U);
-        EXPECT_NE(requests[2].remote_port, requests[1].remote_port);
+        EXPECT_EQ(requests[2].remote_port == requests[1].remote_port, connection_kept);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Connectors, KeptConnections, ::testing::Values(connector::lcu, connector::live),
                          [](const auto& test) { return std::string(service_name(test.param)); });
 
-// Both APIs on one port (a port the live game could take after the client left it): the client
-// API's password, and the connection that carried it, never serve the live API.
-TEST(Credentials, TheClientApiPasswordNeverReachesTheLiveApi) {
-    support::request_log log;
-    const support::https_test_server server(support::game_chain().server, log_and_echo(log));
-    const std::string port = std::to_string(server.port());
-    connector_clients clients{game_root_pem()};
+// A request with the client API's password, then one without any, to one server. Through the two
+// connectors (both APIs on one port, as the live game could take a port the client left): the
+// connection that carried the password never carries the live API's request. Through one pool: the
+// client keeps its connection, but not the password.
+TEST(Credentials, EndWithTheirRequest) {
+    for (const bool one_pool : {false, true}) {
+        SCOPED_TRACE(one_pool ? "one pool" : "the two connectors");
+        support::request_log log;
+        const support::https_test_server server(support::game_chain().server, log_and_echo(log));
+        const std::string port = std::to_string(server.port());
+        if (one_pool) {
+            client_pool clients{live_time_limit, game_root_pem()};
+            ASSERT_TRUE(std::holds_alternative<http_response>(clients.get(server.origin() + "/with", basic_credentials{"riot", test_password})));
+            ASSERT_TRUE(std::holds_alternative<http_response>(clients.get(server.origin() + "/without")));
+        } else {
+            connector_clients clients{game_root_pem()};
+            ASSERT_TRUE(call(clients, connector::lcu, port, "/with").ok());
+            ASSERT_TRUE(call(clients, connector::live, port, "/without").ok());
+        }
 
-    ASSERT_TRUE(call(clients, connector::lcu, port, "/lcu").ok());
-    ASSERT_TRUE(call(clients, connector::live, port, "/live").ok());
-
-    const auto requests = log.requests();
-    ASSERT_EQ(requests.size(), 2U);
-    EXPECT_EQ(requests[0].headers.count("Authorization"), 1U);
-    EXPECT_EQ(requests[1].headers.count("Authorization"), 0U);
-    EXPECT_NE(requests[1].remote_port, requests[0].remote_port);
-}
-
-// Within one pool too, a request's credentials end with it: the next request without any sends none.
-TEST(Credentials, ARequestWithoutCredentialsAfterOneWithThemSendsNone) {
-    support::request_log log;
-    const support::https_test_server server(support::game_chain().server, log_and_echo(log));
-    client_pool clients{live_time_limit, game_root_pem()};
-
-    ASSERT_TRUE(std::holds_alternative<http_response>(clients.get(server.origin() + "/with", basic_credentials{"riot", test_password})));
-    ASSERT_TRUE(std::holds_alternative<http_response>(clients.get(server.origin() + "/without")));
-
-    const auto requests = log.requests();
-    ASSERT_EQ(requests.size(), 2U);
-    EXPECT_EQ(requests[0].headers.count("Authorization"), 1U);
-    EXPECT_EQ(requests[1].headers.count("Authorization"), 0U);
-    EXPECT_EQ(requests[1].remote_port, requests[0].remote_port);
+        const auto requests = log.requests();
+        ASSERT_EQ(requests.size(), 2U);
+        EXPECT_EQ(requests[0].headers.count("Authorization"), 1U);
+        EXPECT_EQ(requests[1].headers.count("Authorization"), 0U);
+        EXPECT_EQ(requests[1].remote_port == requests[0].remote_port, one_pool);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
