@@ -98,6 +98,9 @@ std::variant<local_client, client_failure> local_client::make(std::chrono::milli
     set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 0L);
+    // The handle is kept between requests; without this, a new connection could resume an earlier
+    // TLS session and skip the certificate. Each new connection checks the server's chain afresh.
+    set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
     // The target is always this machine's loopback address; through a proxy it would be the proxy's.
     set(CURLOPT_NOPROXY, "*");
