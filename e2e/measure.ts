@@ -16,7 +16,9 @@
 // 3. poll cost: processor time of the whole tree over `duration` seconds of the live game (one poll
 //    a second) as a share of one core; and in the window, one poll from its answers in hand to its
 //    drawn view (the page's own figures: building the view, then the frame that draws it).
-// 4. command overhead: live_get through the bridge over a bare libcurl request to the same server.
+// 4. command overhead: live_get through the bridge over a bare libcurl request to the same server,
+//    both with a fresh connection for each request and with one kept open between them as the
+//    app keeps its own.
 import { spawnSync } from 'node:child_process';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -160,8 +162,15 @@ interface WindowFigures {
   /** Per poll: answers in hand to the view built, and the frame that drew it, in ms. */
   pollScriptMs: number[];
   pollFrameMs: number[];
+  /**
+   * Per batch of calls, the mean time of one call: the page's clock counts in whole milliseconds,
+   * too coarse for one call, so each figure is a batch's total over its number of calls.
+   */
   bridgeMs: number[];
+  /** A bare request with a new handle each time: it connects, handshakes and loads the root again. */
   bareMs: number[];
+  /** A bare request on one kept handle: the same work as the app's live_get on its kept connection. */
+  bareReusedMs: number[];
   /** A bridge call that needs no network (read_meta with no statistics file): the bridge's own round trip. */
   roundTripMs: number[];
   /** Size of the live game's answer, in bytes. */
@@ -201,7 +210,7 @@ async function pollsInWindow(display: Display, programs: Programs, home: string,
  */
 async function commandsInWindow(display: Display, programs: Programs, home: string, game: Game, requests: number): Promise<Omit<WindowFigures, 'pollScriptMs' | 'pollFrameMs'>> {
   const app = await launchApp(display, { binary: programs.automation, args: ['--demo'], home, env: game.env });
-  const figures = { bridgeMs: [] as number[], bareMs: [] as number[], roundTripMs: [] as number[], answerBytes: 0 };
+  const figures = { bridgeMs: [] as number[], bareMs: [] as number[], bareReusedMs: [] as number[], roundTripMs: [] as number[], answerBytes: 0 };
   try {
     await app.session.execute(
       `const [name] = arguments;
@@ -209,36 +218,39 @@ async function commandsInWindow(display: Display, programs: Programs, home: stri
       firstViewMark,
     );
     const url = `https://127.0.0.1:${game.simulator.livePort}${livePath}`;
-    // Batches in turn, so both see the same machine.
-    for (let batch = 0; batch < 3; batch += 1) {
+    const mean = (values: number[]): number => values.reduce((sum, value) => sum + value, 0) / values.length;
+    // Batches in turn, so all three see the same machine. The app's first call opens the
+    // connection that the counted ones keep, as bare_get's kept handle does.
+    await app.session.execute(
+      `const [coreModule, path] = arguments;
+       await (await import(coreModule)).invoke('live_get', { path });`,
+      shellModules.core,
+      livePath,
+    );
+    for (let batch = 0; batch < 5; batch += 1) {
       figures.bridgeMs.push(
-        ...(await app.session.execute<number[]>(
+        await app.session.execute<number>(
           `const [coreModule, path, count] = arguments;
            const { invoke } = await import(coreModule);
-           const times = [];
-           for (let i = 0; i < count; i += 1) {
-             const start = performance.now();
-             await invoke('live_get', { path });
-             times.push(performance.now() - start);
-           }
-           return times;`,
+           const start = performance.now();
+           for (let i = 0; i < count; i += 1) await invoke('live_get', { path });
+           return (performance.now() - start) / count;`,
           shellModules.core,
           livePath,
           requests,
-        )),
+        ),
       );
-      const bare = await output(programs.bareGet, [url, game.simulator.rootCertPath, String(requests)]);
-      figures.bareMs.push(...bare.trim().split('\n').map(Number));
+      for (const [mode, means] of [['fresh', figures.bareMs], ['reuse', figures.bareReusedMs]] as const) {
+        const bare = await output(programs.bareGet, [url, game.simulator.rootCertPath, String(requests), mode]);
+        means.push(mean(bare.trim().split('\n').map(Number)));
+      }
     }
     const roundTrips = await app.session.execute<{ times: number[]; bytes: number }>(
       `const [coreModule, path, count] = arguments;
        const { invoke } = await import(coreModule);
-       const times = [];
-       for (let i = 0; i < count; i += 1) {
-         const start = performance.now();
-         await invoke('read_meta', {}).catch(() => undefined);
-         times.push(performance.now() - start);
-       }
+       const start = performance.now();
+       for (let i = 0; i < count; i += 1) await invoke('read_meta', {}).catch(() => undefined);
+       const times = [(performance.now() - start) / count];
        return { times, bytes: JSON.stringify(await invoke('live_get', { path })).length };`,
       shellModules.core,
       livePath,
@@ -320,7 +332,8 @@ function report(runs: Run[], seconds: number): void {
   const pollMs = runs.flatMap((run) => run.window.pollScriptMs.map((script, i) => script + (run.window.pollFrameMs[i] ?? 0)));
   const scriptMs = runs.flatMap((run) => run.window.pollScriptMs);
   const frameMs = runs.flatMap((run) => run.window.pollFrameMs);
-  const commandRatio = runs.map((run) => median(run.window.bridgeMs) / median(run.window.bareMs));
+  const commandRatio = runs.map((run) => median(run.window.bridgeMs) / median(run.window.bareReusedMs));
+  const freshRatio = runs.map((run) => median(run.window.bridgeMs) / median(run.window.bareMs));
 
   console.log(`\nfigures (median of ${runs.length} interleaved runs; each run's value in brackets)`);
   console.log(`  floor: ${median(floorMb).toFixed(1)} MB after ${seconds} s [${each(floorMb, 1)}]; first script ${median(runs.map((r) => r.floorStartMs)).toFixed(0)} ms after process start; ${median(floorCpu).toFixed(2)} % of a core`);
@@ -340,8 +353,13 @@ function report(runs: Run[], seconds: number): void {
   console.log(
     `  one poll in the window: ${median(pollMs).toFixed(1)} ms answers to drawn view (view built ${median(scriptMs).toFixed(1)} ms + its frame ${median(frameMs).toFixed(1)} ms; ${pollMs.length} polls, max ${Math.max(...pollMs).toFixed(1)} ms)  target <= ${targets.pollMs} ms: ${verdict(median(pollMs) <= targets.pollMs)}`,
   );
+  // The app keeps its connection between calls, so the like-for-like reference is the bare request
+  // on a kept handle; against a fresh connection each time, the ratio also counts what keeping saves.
   console.log(
-    `  command overhead: live_get through the bridge ${median(runs.flatMap((r) => r.window.bridgeMs)).toFixed(2)} ms, bare libcurl ${median(runs.flatMap((r) => r.window.bareMs)).toFixed(2)} ms = ${median(commandRatio).toFixed(2)} x [${each(commandRatio, 2)}]  target <= ${targets.commandRatio} x: ${verdict(median(commandRatio) <= targets.commandRatio)}`,
+    `  command overhead: live_get through the bridge ${median(runs.flatMap((r) => r.window.bridgeMs)).toFixed(2)} ms, bare libcurl on a kept connection ${median(runs.flatMap((r) => r.window.bareReusedMs)).toFixed(2)} ms = ${median(commandRatio).toFixed(2)} x [${each(commandRatio, 2)}]  target <= ${targets.commandRatio} x: ${verdict(median(commandRatio) <= targets.commandRatio)}`,
+  );
+  console.log(
+    `    (against bare libcurl with a new connection each time, ${median(runs.flatMap((r) => r.window.bareMs)).toFixed(2)} ms: ${median(freshRatio).toFixed(2)} x [${each(freshRatio, 2)}])`,
   );
   console.log(
     `    (the bridge's own round trip, a call that needs no network: ${median(runs.flatMap((r) => r.window.roundTripMs)).toFixed(2)} ms; the live game's answer is ${(last.window.answerBytes / 1024).toFixed(0)} kB of JSON)`,

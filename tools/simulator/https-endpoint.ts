@@ -67,6 +67,10 @@ export function httpsEndpoint(identity: ServerIdentity, handler: Handler): Https
     setIdentity: (next) => {
       current = next;
       server?.setSecureContext({ key: next.key, cert: next.cert });
+      // A server with another certificate is, to its clients, another server: the connections they
+      // keep open from before the change end, so their next request meets the new certificate.
+      for (const socket of sockets) socket.destroy();
+      sockets.clear();
     },
   };
 }

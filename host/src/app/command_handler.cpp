@@ -15,18 +15,19 @@ namespace rarezaru::host {
 command_bodies real_command_bodies(host_settings settings) {
     // Shared by the bodies, which run on workers and only read it.
     auto shared = std::make_shared<const host_settings>(std::move(settings));
-    return {[shared](std::string_view path) {
-                return commands::lcu_get(path, shared->lockfile_candidates, shared->game_root_certificate);
+    // Kept for the program's life, so that each poll reuses the connection of the one before; the
+    // pools take their own locks, since calls run on several workers at once.
+    auto clients = std::make_shared<commands::connector_clients>(shared->game_root_certificate);
+    return {[shared, clients](std::string_view path) {
+                return commands::lcu_get(path, shared->lockfile_candidates, clients->lcu);
             },
-            [shared](std::string_view path) {
-                return commands::live_get(path, shared->live_origin, shared->game_root_certificate);
-            },
+            [shared, clients](std::string_view path) { return commands::live_get(path, shared->live_origin, clients->live); },
             [] { return commands::read_meta(); }};
 }
 
 void answer_with(const shell::reply& answer, const commands::command_result& result) {
     if (result.ok()) {
-        answer.resolve(result.value());
+        answer.resolve_json_text(result.json_text());
     } else {
         answer.reject(result.error());
     }

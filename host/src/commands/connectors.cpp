@@ -1,7 +1,6 @@
 #include "commands/connectors.hpp"
 
 #include "commands/json_reply.hpp"
-#include "commands/local_client.hpp"
 #include "commands/lockfile.hpp"
 
 #include <chrono>
@@ -21,27 +20,24 @@ std::chrono::steady_clock::time_point deadline_after(std::chrono::milliseconds t
 }  // namespace
 
 command_result lcu_get(std::string_view path, std::span<const std::filesystem::path> lockfile_candidates,
-                       std::string_view root_certificate_pem) {
+                       client_pool& lcu_clients) {
     if (!is_request_path(path)) return command_result::failure(failure_kind::bad_path);
     const auto deadline = deadline_after(lcu_time_limit);
     const auto credentials = find_lcu_credentials(lockfile_candidates);
     if (!credentials) return command_result::failure(failure_kind::lockfile_not_found);
-    auto client = local_client::make(lcu_time_limit, root_certificate_pem);
-    if (auto* failure = std::get_if<client_failure>(&client)) return command_result::failure(failure_kind::transport, failure->description);
     // The lockfile's port is a plain number by now; the client still refuses any URL that no longer
-    // names 127.0.0.1.
+    // names 127.0.0.1. After a client restart the port (and password) are new, so an open
+    // connection to the old port is never used for them.
     const std::string url = "https://127.0.0.1:" + credentials->port + std::string(path);
     const basic_credentials auth{lcu_user, credentials->password};
-    return json_reply(std::get<local_client>(client).get(url, auth), "lcu", deadline);
+    return json_reply(lcu_clients.get(url, auth), "lcu", deadline);
 }
 
-command_result live_get(std::string_view path, std::string_view origin, std::string_view root_certificate_pem) {
+command_result live_get(std::string_view path, std::string_view origin, client_pool& live_clients) {
     if (!is_request_path(path)) return command_result::failure(failure_kind::bad_path);
     const auto deadline = deadline_after(live_time_limit);
-    auto client = local_client::make(live_time_limit, root_certificate_pem);
-    if (auto* failure = std::get_if<client_failure>(&client)) return command_result::failure(failure_kind::transport, failure->description);
     const std::string url = std::string(origin) + std::string(path);
-    return json_reply(std::get<local_client>(client).get(url), "live", deadline);
+    return json_reply(live_clients.get(url), "live", deadline);
 }
 
 }  // namespace rarezaru::commands

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace rarezaru::commands {
@@ -25,13 +26,85 @@ constexpr unsigned events_per_clock_check = 4096;
 
 enum class refusal { none, syntax, number_out_of_range, too_deep, past_deadline };
 
+// What every pass over a document watches: the clock, the nesting depth, and why it stopped.
+class document_rules {
+public:
+    explicit document_rules(std::optional<std::chrono::steady_clock::time_point> deadline) : deadline_(deadline) {}
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+        // 406: a number beyond the range of a double.
+        refused_ = error.id == 406 ? refusal::number_out_of_range : refusal::syntax;
+        error_position_ = position;
+        return false;
+    }
+
+    [[nodiscard]] refusal refused() const { return refused_; }
+    [[nodiscard]] std::size_t error_position() const { return error_position_; }
+
+protected:
+    bool on_schedule() {
+        if (!deadline_ || ++events_ % events_per_clock_check != 0) return true;
+        if (std::chrono::steady_clock::now() < *deadline_) return true;
+        refused_ = refusal::past_deadline;
+        return false;
+    }
+
+    // Whether one more level may open inside `depth` open ones.
+    bool may_open(std::size_t depth) {
+        if (!on_schedule()) return false;
+        if (depth < max_nesting) return true;
+        refused_ = refusal::too_deep;
+        return false;
+    }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    unsigned events_ = 0;
+    refusal refused_ = refusal::none;
+    std::size_t error_position_ = 0;
+};
+
+// Follows the parser's events and keeps only the depth: the parser itself checks the syntax, the
+// UTF-8 of strings and the range of numbers.
+class document_checker : public document_rules {
+public:
+    using document_rules::document_rules;
+
+    bool null() { return on_schedule(); }
+    bool boolean(bool) { return on_schedule(); }
+    bool number_integer(json::number_integer_t) { return on_schedule(); }
+    bool number_unsigned(json::number_unsigned_t) { return on_schedule(); }
+    bool number_float(json::number_float_t, const json::string_t&) { return on_schedule(); }
+    bool string(json::string_t&) { return on_schedule(); }
+    bool binary(json::binary_t&) { return on_schedule(); }
+    bool key(json::string_t&) { return on_schedule(); }
+
+    bool start_object(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+private:
+    bool open() {
+        if (!may_open(depth_)) return false;
+        ++depth_;
+        return true;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    std::size_t depth_ = 0;
+};
+
 // Builds the value from the parser's events in one pass. The library's own builder looks every key
 // up by scanning the object's members, and its callback variant rescans the parent after every
 // value that closes; both are quadratic on large objects or arrays. This one appends members and
 // finds repeated keys through an index, so the work grows in step with the text.
-class document_builder {
+class document_builder : public document_rules {
 public:
-    explicit document_builder(std::optional<std::chrono::steady_clock::time_point> deadline) : deadline_(deadline) {}
+    using document_rules::document_rules;
 
     bool null() { return add(json(nullptr)); }
     bool boolean(bool value) { return add(json(value)); }
@@ -60,15 +133,6 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
-        // 406: a number beyond the range of a double.
-        refused_ = error.id == 406 ? refusal::number_out_of_range : refusal::syntax;
-        error_position_ = position;
-        return false;
-    }
-
-    [[nodiscard]] refusal refused() const { return refused_; }
-    [[nodiscard]] std::size_t error_position() const { return error_position_; }
     json& result() { return root_; }
 
 private:
@@ -77,13 +141,6 @@ private:
         // Member positions by key; empty until the object has indexed_from_members members.
         std::unordered_map<std::string, std::size_t> member_index;
     };
-
-    bool on_schedule() {
-        if (!deadline_ || ++events_ % events_per_clock_check != 0) return true;
-        if (std::chrono::steady_clock::now() < *deadline_) return true;
-        refused_ = refusal::past_deadline;
-        return false;
-    }
 
     // Places a value where the text puts it; the pointer stays valid while the value is open,
     // since nothing is added to its parent meanwhile.
@@ -109,11 +166,7 @@ private:
     }
 
     bool open(json::value_t type) {
-        if (!on_schedule()) return false;
-        if (open_.size() >= max_nesting) {
-            refused_ = refusal::too_deep;
-            return false;
-        }
+        if (!may_open(open_.size())) return false;
         open_.push_back({place(json(type)), {}});
         return true;
     }
@@ -146,29 +199,25 @@ private:
         }
     }
 
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
     json root_;
     std::vector<open_container> open_;
     json* member_value_ = nullptr;
-    unsigned events_ = 0;
-    refusal refused_ = refusal::none;
-    std::size_t error_position_ = 0;
 };
 
-}  // namespace
 
-std::string parse_deadline_text() { return "not read within the time limit"; }
-
-command_result parse_json_document(std::string_view text, std::optional<std::chrono::steady_clock::time_point> deadline) {
+// The text's own faults, found before the parser runs: it would skip a byte-order mark silently.
+std::optional<command_result> refusal_before_parse(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         return command_result::failure(failure_kind::bad_json, "a byte-order mark precedes the JSON value");
     }
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         return command_result::failure(failure_kind::bad_json, "no JSON value (empty or only white space)");
     }
-    document_builder builder(deadline);
-    if (json::sax_parse(text.begin(), text.end(), &builder)) return command_result::success(std::move(builder.result()));
-    switch (builder.refused()) {
+    return std::nullopt;
+}
+
+command_result refusal_failure(const document_rules& rules) {
+    switch (rules.refused()) {
     case refusal::too_deep:
         return command_result::failure(failure_kind::bad_json, "not a usable JSON value (nested deeper than " + std::to_string(max_nesting) +
                                        " levels)");
@@ -182,7 +231,38 @@ command_result parse_json_document(std::string_view text, std::optional<std::chr
         break;
     }
     return command_result::failure(failure_kind::bad_json, "not a single JSON value (syntax error at byte " +
-                                   std::to_string(builder.error_position()) + ")");
+                                   std::to_string(rules.error_position()) + ")");
+}
+
+// The value, or the failure that refused it.
+std::variant<json, command_result> build_value(std::string_view text, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (auto refused = refusal_before_parse(text)) return std::move(*refused);
+    document_builder builder(deadline);
+    if (json::sax_parse(text.begin(), text.end(), &builder)) return std::move(builder.result());
+    return refusal_failure(builder);
+}
+
+}  // namespace
+
+std::string parse_deadline_text() { return "not read within the time limit"; }
+
+command_result parse_json_document(std::string_view text, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    auto built = build_value(text, deadline);
+    if (auto* value = std::get_if<json>(&built)) return command_result::success(*value);
+    return std::get<command_result>(std::move(built));
+}
+
+command_result check_json_document(std::string text, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (auto refused = refusal_before_parse(text)) return std::move(*refused);
+    document_checker checker(deadline);
+    if (json::sax_parse(text.begin(), text.end(), &checker)) return command_result::success_json_text(std::move(text));
+    return refusal_failure(checker);
+}
+
+std::optional<json> json_value_of(std::string_view text) {
+    auto built = build_value(text, std::nullopt);
+    if (auto* value = std::get_if<json>(&built)) return std::move(*value);
+    return std::nullopt;
 }
 
 }  // namespace rarezaru::commands

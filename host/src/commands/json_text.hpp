@@ -2,6 +2,8 @@
 
 #include "commands/command_result.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -19,6 +21,16 @@ namespace rarezaru::commands {
 // file that happens to contain a secret cannot leak it into a failure.
 command_result parse_json_document(std::string_view text,
                                    std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+
+// Checks `text` by the same rules, with the same failure texts and the same deadline, without
+// building the value: on success the result holds `text` itself, which goes to the page as it
+// stands (the page's own parse reads it exactly as it would read the value written out again).
+// For an answer that is only passed on, this is the whole of the host's work on it.
+command_result check_json_document(std::string text,
+                                   std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+
+// The value of a text that parse_json_document accepts; nothing for one it refuses.
+std::optional<nlohmann::ordered_json> json_value_of(std::string_view text);
 
 // The failure of a parse that ran past its deadline.
 std::string parse_deadline_text();

@@ -47,6 +47,7 @@ std::optional<std::string> loopback_problem(const std::string& url) {
 struct body_sink {
     CURL* curl = nullptr;
     std::string body;
+    std::size_t received = 0;
     bool too_large = false;
 };
 
@@ -54,14 +55,16 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
     auto* sink = static_cast<body_sink*>(user);
     long status = 0;
     curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
-    // A failed status is reported by its code alone, so its body is not read at all.
-    if (!is_success_status(status)) return 0;
     // A body sent without a declared length is stopped here once it passes the limit.
-    if (size * count > response_body_limit - sink->body.size()) {
+    if (size * count > response_body_limit - sink->received) {
         sink->too_large = true;
         return 0;
     }
-    sink->body.append(data, size * count);
+    sink->received += size * count;
+    // A failed status is reported by its code alone, so its body is not kept; it is still read to
+    // its end, so that the connection stays fit for the next request (the client API answers 404
+    // for a phase that has not begun, poll after poll).
+    if (is_success_status(status)) sink->body.append(data, size * count);
     return size * count;
 }
 
@@ -95,6 +98,9 @@ std::variant<local_client, client_failure> local_client::make(std::chrono::milli
     set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     set(CURLOPT_SSL_VERIFYPEER, 1L);
     set(CURLOPT_SSL_VERIFYHOST, 0L);
+    // The handle is kept between requests; without this, a new connection could resume an earlier
+    // TLS session and skip the certificate. Each new connection checks the server's chain afresh.
+    set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
     set(CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
     // The target is always this machine's loopback address; through a proxy it would be the proxy's.
     set(CURLOPT_NOPROXY, "*");
@@ -111,6 +117,7 @@ std::variant<local_client, client_failure> local_client::make(std::chrono::milli
 fetch_outcome local_client::get(const std::string& url, const std::optional<basic_credentials>& auth) {
     if (auto problem = loopback_problem(url)) return client_failure{std::move(*problem)};
     CURL* curl = handle_.get();
+    ended_cleanly_ = false;
 
     char error_buffer[CURL_ERROR_SIZE] = {};
     body_sink sink{curl, {}};
@@ -135,6 +142,12 @@ fetch_outcome local_client::get(const std::string& url, const std::optional<basi
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+    // The handle outlives the request: a request without credentials after this one must send none,
+    // and the password must not wait in an idle handle. A handle whose credentials could not be
+    // cleared is not used again.
+    const bool credentials_cleared = !auth || (curl_easy_setopt(curl, CURLOPT_USERNAME, static_cast<const char*>(nullptr)) == CURLE_OK &&
+                                               curl_easy_setopt(curl, CURLOPT_PASSWORD, static_cast<const char*>(nullptr)) == CURLE_OK);
+    ended_cleanly_ = code == CURLE_OK && credentials_cleared;
 
     if (status != 0 && !is_success_status(status)) return http_response{status, {}};
     if (code == CURLE_FILESIZE_EXCEEDED || sink.too_large) return client_failure{response_too_large_text()};

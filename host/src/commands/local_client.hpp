@@ -15,7 +15,7 @@ struct basic_credentials {
     std::string_view password;
 };
 
-// A response that arrived. The body is read only for a 2xx status; any other status comes back
+// A response that arrived. The body is kept only for a 2xx status; any other status comes back
 // with an empty body.
 struct http_response {
     long status = 0;
@@ -36,7 +36,9 @@ inline constexpr std::size_t response_body_limit = 4 * 1024 * 1024;
 // The failure of a response whose body is larger than response_body_limit.
 std::string response_too_large_text();
 
-// The HTTPS client of the game's two loopback APIs; one per command call, dropped when the call ends.
+// The HTTPS client of the game's two loopback APIs. It makes one request at a time and keeps its
+// connection open between them, so the next request to the same port reuses it (client_pool keeps
+// clients between calls).
 // It trusts exactly one root certificate (given as PEM text), validates the server's chain against it
 // and does not compare the certificate's name with the host (the server is always 127.0.0.1). The time
 // limit spans the whole request, from connecting until the body has been read. It sends no header of
@@ -49,8 +51,13 @@ public:
     static std::variant<local_client, client_failure> make(std::chrono::milliseconds time_limit,
                                                            std::string_view root_certificate_pem);
 
-    // One GET request, with HTTP basic authentication when credentials are given.
+    // One GET request, with HTTP basic authentication when credentials are given. The credentials
+    // stay in the client only while the request runs.
     fetch_outcome get(const std::string& url, const std::optional<basic_credentials>& auth = std::nullopt);
+
+    // Whether the last request's transfer ran to its end without an error, so that the client (and
+    // its connection) is fit to carry another request.
+    [[nodiscard]] bool ended_cleanly() const { return ended_cleanly_; }
 
 private:
     struct handle_cleanup {
@@ -61,6 +68,7 @@ private:
     explicit local_client(handle_ptr handle) : handle_(std::move(handle)) {}
 
     handle_ptr handle_;
+    bool ended_cleanly_ = true;
 };
 
 }  // namespace rarezaru::commands

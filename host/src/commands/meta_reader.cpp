@@ -21,9 +21,9 @@ std::vector<std::filesystem::path> meta_search_list(const meta_locations& locati
 
 command_result read_meta(std::span<const std::filesystem::path> search_list) {
     for (const auto& candidate : search_list) {
-        const auto text = read_utf8_file(candidate, statistics_file_size_limit);
+        auto text = read_utf8_file(candidate, statistics_file_size_limit);
         if (!text) continue;
-        command_result parsed = parse_json_document(*text);
+        command_result parsed = check_json_document(std::move(*text));
         if (parsed.ok()) return parsed;
     }
     return command_result::failure(failure_kind::no_meta);

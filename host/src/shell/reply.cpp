@@ -29,6 +29,8 @@ void reply::resolve(const nlohmann::ordered_json& value) const {
     state_->answer(true, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+void reply::resolve_json_text(std::string json_text) const { state_->answer(true, std::move(json_text)); }
+
 void reply::reject(std::string_view text) const { state_->answer(false, std::string(text)); }
 
 bool reply::answered() const { return state_->answered(); }

@@ -25,6 +25,9 @@ public:
 
     // Object members go to the page in the value's own order.
     void resolve(const nlohmann::ordered_json& value) const;
+    // The value as JSON text, passed on as it stands: the caller vouches that it is exactly one
+    // JSON value in valid UTF-8.
+    void resolve_json_text(std::string json_text) const;
     void reject(std::string_view text) const;
     [[nodiscard]] bool answered() const;
 

@@ -43,15 +43,22 @@ enum class connector { lcu, live };
 
 std::string_view service_name(connector which) { return which == connector::lcu ? "lcu" : "live"; }
 
-// Calls one connector against a loopback port: lcu_get through a lockfile naming that port,
-// live_get through the origin with that port.
-command_result call(connector which, std::string_view port, std::string_view path,
-                    std::string_view root_pem = game_root_pem(), std::string_view password = test_password) {
-    if (which == connector::live) return live_get(path, "https://127.0.0.1:" + std::string(port), root_pem);
+// Calls one connector, with the clients it keeps, against a loopback port: lcu_get through a
+// lockfile naming that port, live_get through the origin with that port.
+command_result call(connector_clients& clients, connector which, std::string_view port, std::string_view path,
+                    std::string_view password = test_password) {
+    if (which == connector::live) return live_get(path, "https://127.0.0.1:" + std::string(port), clients.live);
     const support::temp_folder folder;
     const std::vector<std::filesystem::path> candidates{
         folder.write("lockfile", "LeagueClient:8120:" + std::string(port) + ":" + std::string(password) + ":https\n")};
-    return lcu_get(path, candidates, root_pem);
+    return lcu_get(path, candidates, clients.lcu);
+}
+
+// The same with clients made for this call alone, trusting `root_pem`.
+command_result call(connector which, std::string_view port, std::string_view path,
+                    std::string_view root_pem = game_root_pem(), std::string_view password = test_password) {
+    connector_clients clients{root_pem};
+    return call(clients, which, port, path, password);
 }
 
 command_result call(connector which, int port, std::string_view path, std::string_view root_pem = game_root_pem()) {
@@ -264,22 +271,26 @@ INSTANTIATE_TEST_SUITE_P(Connectors, Wire,
                                            wire_case{connector::live, {"Accept", "Host"}}),
                          [](const auto& test) { return std::string(service_name(test.param.which)); });
 
-TEST(Concurrency, TwoCallsInFlightEachGetTheirOwnReply) {
+TEST(Concurrency, TwoCallsInFlightEachGetTheirOwnReplyAndConnection) {
     std::mutex mutex;
     std::condition_variable both_arrived;
     int arrived = 0;
+    std::vector<int> connections;
     const support::https_test_server server(support::game_chain().server, [&](const auto& request, auto& response) {
         std::unique_lock lock(mutex);
         ++arrived;
+        connections.push_back(request.remote_port);
         both_arrived.notify_all();
         // Answer only once both requests are in, so the calls must be in flight together; the bound
         // keeps a client that serialises its calls from hanging the test.
         const bool together = both_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return arrived >= 2; });
         response.set_content(json{{"path", request.path}, {"together", together}}.dump(), "application/json");
     });
+    // One connector's clients, as the program keeps them: each call in flight needs a client of its own.
+    connector_clients clients{game_root_pem()};
 
-    auto first = std::async(std::launch::async, [&] { return call(connector::lcu, server.port(), "/first"); });
-    auto second = std::async(std::launch::async, [&] { return call(connector::lcu, server.port(), "/second"); });
+    auto first = std::async(std::launch::async, [&] { return call(clients, connector::lcu, std::to_string(server.port()), "/first"); });
+    auto second = std::async(std::launch::async, [&] { return call(clients, connector::lcu, std::to_string(server.port()), "/second"); });
     const command_result first_result = first.get();
     const command_result second_result = second.get();
 
@@ -287,6 +298,13 @@ TEST(Concurrency, TwoCallsInFlightEachGetTheirOwnReply) {
     ASSERT_TRUE(second_result.ok()) << second_result.error();
     EXPECT_EQ(first_result.value(), (json{{"path", "/first"}, {"together", true}}));
     EXPECT_EQ(second_result.value(), (json{{"path", "/second"}, {"together", true}}));
+
+    // Both clients were kept: a later call goes over one of their connections.
+    ASSERT_TRUE(call(clients, connector::lcu, std::to_string(server.port()), "/third").ok());
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(connections.size(), 3U);
+    EXPECT_NE(connections[0], connections[1]);
+    EXPECT_TRUE(connections[2] == connections[0] || connections[2] == connections[1]);
 }
 
 TEST(LiveGame, AnswersOnPort2999OfTheLoopbackAddress) {
@@ -294,7 +312,8 @@ TEST(LiveGame, AnswersOnPort2999OfTheLoopbackAddress) {
                                             reply_with(200, R"({"allPlayers": [{"championName": "Annie"}]})"), 2999);
     if (!server.listening()) GTEST_SKIP() << "127.0.0.1:2999 is in use by another program; cannot test the fixed port";
 
-    const command_result result = live_get("/liveclientdata/allgamedata", live_origin, game_root_pem());
+    connector_clients clients{game_root_pem()};
+    const command_result result = live_get("/liveclientdata/allgamedata", live_origin, clients.live);
 
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result.value()["allPlayers"][0]["championName"], "Annie");
@@ -389,6 +408,131 @@ INSTANTIATE_TEST_SUITE_P(
     response_size_name);
 
 // ---------------------------------------------------------------------------------------------
+// Connections kept between calls: each connector reuses its own, and only while they are sound.
+
+// A server that logs each request and answers with its path as a JSON string.
+httplib::Server::Handler log_and_echo(support::request_log& log) {
+    return [&log](const httplib::Request& request, httplib::Response& response) {
+        log.record(request);
+        response.set_content(json(request.path).dump(), "application/json");
+    };
+}
+
+class KeptConnections : public ::testing::TestWithParam<connector> {};
+
+TEST_P(KeptConnections, CallsInARowShareOneConnection) {
+    support::request_log log;
+    const support::https_test_server server(support::game_chain().server, log_and_echo(log));
+    connector_clients clients{game_root_pem()};
+
+    for (const char* path : {"/a", "/b", "/c"}) {
+        const command_result result = call(clients, GetParam(), std::to_string(server.port()), path);
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), json(path));
+    }
+
+    const auto requests = log.requests();
+    ASSERT_EQ(requests.size(), 3U);
+    EXPECT_EQ(requests[1].remote_port, requests[0].remote_port);
+    EXPECT_EQ(requests[2].remote_port, requests[0].remote_port);
+}
+
+// The game (or its client) restarts on the same port: the kept connection is dead, and the next
+// call connects again; the client API's call carries the new lockfile's password, and only that.
+TEST_P(KeptConnections, ACallAfterTheServerRestartedConnectsAgain) {
+    support::request_log log;
+    auto server = std::make_unique<support::https_test_server>(support::game_chain().server, log_and_echo(log));
+    const std::string port = std::to_string(server->port());
+    connector_clients clients{game_root_pem()};
+    ASSERT_TRUE(call(clients, GetParam(), port, "/before", "old-password").ok());
+
+    server.reset();
+    server = std::make_unique<support::https_test_server>(support::game_chain().server, log_and_echo(log), std::stoi(port));
+    ASSERT_TRUE(server->listening());
+    const command_result result = call(clients, GetParam(), port, "/after", "new-password");
+
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value(), json("/after"));
+    const auto requests = log.requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_NE(requests[1].remote_port, requests[0].remote_port);
+    if (GetParam() == connector::lcu) {
+        EXPECT_EQ(requests[1].headers.find("Authorization")->second, "Basic " + base64("riot:new-password"));
+    }
+}
+
+// A failed status still reads its body to the end, so its connection is kept; a transfer cut
+// short (a body past the limit, one that never ends) leaves its client and connection behind. Either
+// way the next call gets the whole of its own answer.
+TEST_P(KeptConnections, ACallAfterAFailedOneGetsItsWholeAnswer) {
+    enum class fault { failed_status_with_body, body_past_the_limit, endless_body };
+    for (const auto [kind, connection_kept] : {std::pair{fault::failed_status_with_body, true}, std::pair{fault::body_past_the_limit, false},
+                                               std::pair{fault::endless_body, false}}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        support::request_log log;
+        const support::https_test_server server(support::game_chain().server, [&log, kind](const auto& request, httplib::Response& response) {
+            log.record(request);
+            if (request.path != "/fails") {
+                response.set_content(json(request.path).dump(), "application/json");
+            } else if (kind == fault::failed_status_with_body) {
+                response.status = 404;
+                response.set_content(std::string(64 * 1024, ' ') + "{}", "application/json");
+            } else if (kind == fault::body_past_the_limit) {
+                response.set_content(array_of_size(response_body_limit + 1), "application/json");
+            } else {
+                response.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+                    const std::string chunk(64 * 1024, ' ');
+                    return sink.write(chunk.data(), chunk.size());
+                });
+            }
+        });
+        const std::string port = std::to_string(server.port());
+        connector_clients clients{game_root_pem()};
+        ASSERT_TRUE(call(clients, GetParam(), port, "/first").ok());
+
+        EXPECT_FALSE(call(clients, GetParam(), port, "/fails").ok());
+        const command_result result = call(clients, GetParam(), port, "/next");
+
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), json("/next"));
+        const auto requests = log.requests();
+        ASSERT_EQ(requests.size(), 3U);
+        EXPECT_EQ(requests[2].remote_port == requests[1].remote_port, connection_kept);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Connectors, KeptConnections, ::testing::Values(connector::lcu, connector::live),
+                         [](const auto& test) { return std::string(service_name(test.param)); });
+
+// A request with the client API's password, then one without any, to one server. Through the two
+// connectors (both APIs on one port, as the live game could take a port the client left): the
+// connection that carried the password never carries the live API's request. Through one pool: the
+// client keeps its connection, but not the password.
+TEST(Credentials, EndWithTheirRequest) {
+    for (const bool one_pool : {false, true}) {
+        SCOPED_TRACE(one_pool ? "one pool" : "the two connectors");
+        support::request_log log;
+        const support::https_test_server server(support::game_chain().server, log_and_echo(log));
+        const std::string port = std::to_string(server.port());
+        if (one_pool) {
+            client_pool clients{live_time_limit, game_root_pem()};
+            ASSERT_TRUE(std::holds_alternative<http_response>(clients.get(server.origin() + "/with", basic_credentials{"riot", test_password})));
+            ASSERT_TRUE(std::holds_alternative<http_response>(clients.get(server.origin() + "/without")));
+        } else {
+            connector_clients clients{game_root_pem()};
+            ASSERT_TRUE(call(clients, connector::lcu, port, "/with").ok());
+            ASSERT_TRUE(call(clients, connector::live, port, "/without").ok());
+        }
+
+        const auto requests = log.requests();
+        ASSERT_EQ(requests.size(), 2U);
+        EXPECT_EQ(requests[0].headers.count("Authorization"), 1U);
+        EXPECT_EQ(requests[1].headers.count("Authorization"), 0U);
+        EXPECT_EQ(requests[1].remote_port == requests[0].remote_port, one_pool);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Failures decided before any request, and the password never reaching a failure text.
 
 TEST(EarlyFailures, BadPathAndMissingLockfileSendNothing) {
@@ -402,7 +546,8 @@ TEST(EarlyFailures, BadPathAndMissingLockfileSendNothing) {
     EXPECT_EQ(call(connector::lcu, server.port(), "").error(), "bad-path");
     EXPECT_EQ(call(connector::live, server.port(), "liveclientdata/allgamedata").error(), "bad-path");
     EXPECT_EQ(call(connector::live, server.port(), "").error(), "bad-path");
-    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", {}, game_root_pem()).error(), "lockfile-not-found");
+    connector_clients clients{game_root_pem()};
+    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", {}, clients.lcu).error(), "lockfile-not-found");
     EXPECT_TRUE(log.requests().empty());
 }
 
@@ -472,14 +617,15 @@ TEST(DefaultCommands, LcuGetReadsTheLockfileNamedByTheEnvironment) {
     const support::temp_folder folder;
     const auto lockfile =
         folder.write("lockfile", "LeagueClient:8120:" + std::to_string(support::closed_port()) + ":pw:https");
+    connector_clients clients{game_root_pem()};
     {
         const support::scoped_environment_variable unset("REVAVUZAD_EVIDIRAD", std::nullopt);
         const auto candidates = program_lockfile_candidates();
-        EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", candidates, game_root_pem()).error(), "lockfile-not-found");
-        EXPECT_EQ(lcu_get("lol-gameflow/v1/gameflow-phase", candidates, game_root_pem()).error(), "bad-path");
+        EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", candidates, clients.lcu).error(), "lockfile-not-found");
+        EXPECT_EQ(lcu_get("lol-gameflow/v1/gameflow-phase", candidates, clients.lcu).error(), "bad-path");
     }
     const support::scoped_environment_variable named("REVAVUZAD_EVIDIRAD", lockfile.string());
-    const command_result result = lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), game_root_pem());
+    const command_result result = lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), clients.lcu);
     ASSERT_FALSE(result.ok());
     // The lockfile was found: the call went as far as connecting to its (closed) port.
     EXPECT_THAT(result.error(), HasSubstr("Failed to connect"));
@@ -496,8 +642,9 @@ TEST(DefaultCommands, LcuGetLooksInNoWindowsFolder) {
     }
     const support::scoped_environment_variable unset("REVAVUZAD_EVIDIRAD", std::nullopt);
     const support::scoped_working_folder working(folder.path());
+    connector_clients clients{game_root_pem()};
 
-    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), game_root_pem()).error(),
+    EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), clients.lcu).error(),
               "lockfile-not-found");
 }
 

@@ -50,19 +50,57 @@ INSTANTIATE_TEST_SUITE_P(
                       document_case{"many_small_objects", many_small_objects(5000)}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(ParseDeadline, AParseThatRunsPastItStops) {
+TEST(ParseDeadline, AParseOrCheckThatRunsPastItStops) {
     const std::string text = many_small_objects(5000);
     const auto past = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     const auto future = std::chrono::steady_clock::now() + std::chrono::hours(1);
 
-    const command_result late = parse_json_document(text, past);
-    const command_result in_time = parse_json_document(text, future);
-
-    ASSERT_FALSE(late.ok());
-    EXPECT_EQ(late.error(), parse_deadline_text());
-    ASSERT_TRUE(in_time.ok()) << in_time.error();
-    EXPECT_EQ(in_time.value().size(), 5000U);
+    for (const auto& [late, in_time] : {std::pair{parse_json_document(text, past), parse_json_document(text, future)},
+                                        std::pair{check_json_document(text, past), check_json_document(text, future)}}) {
+        ASSERT_FALSE(late.ok());
+        EXPECT_EQ(late.error(), parse_deadline_text());
+        ASSERT_TRUE(in_time.ok()) << in_time.error();
+        EXPECT_EQ(in_time.value().size(), 5000U);
+    }
 }
+
+// An answer that is only passed on is checked, not parsed: the check must accept and refuse
+// exactly what the parse does, with the same failure texts, and what it accepts goes on as it
+// stands, text that reads back to the parse's value.
+class CheckAgreesWithTheParse : public ::testing::TestWithParam<document_case> {};
+
+TEST_P(CheckAgreesWithTheParse, AcceptingAndRefusingAlike) {
+    const command_result parsed = parse_json_document(GetParam().text);
+    const command_result checked = check_json_document(GetParam().text);
+
+    ASSERT_EQ(checked.ok(), parsed.ok()) << (parsed.ok() ? checked.error() : parsed.error());
+    if (!parsed.ok()) {
+        EXPECT_EQ(checked.error(), parsed.error());
+        EXPECT_EQ(checked.kind(), parsed.kind());
+        return;
+    }
+    EXPECT_EQ(checked.json_text(), GetParam().text);
+    EXPECT_EQ(checked.value().dump(), parsed.value().dump());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAgreesWithTheParse,
+    ::testing::Values(document_case{"object_with_white_space", " {\"z\": 1, \"a\": [true, null, \"\\u00e9\"]}\r\n"},
+                      document_case{"repeated_key", object_of(20, R"(,"k3":"again")")},
+                      document_case{"scalar", "-12.5e-3"},
+                      document_case{"nested_to_the_limit", std::string(512, '[') + std::string(512, ']')},
+                      document_case{"nested_past_the_limit", std::string(513, '[') + std::string(513, ']')},
+                      document_case{"byte_order_mark", "\xEF\xBB\xBF{}"},
+                      document_case{"only_white_space", " \t\r\n"},
+                      document_case{"empty", ""},
+                      document_case{"number_too_large", R"({"gold": -1e400})"},
+                      document_case{"trailing_value", "[1] [2]"},
+                      document_case{"unclosed", R"({"a": [1, 2)"},
+                      document_case{"invalid_utf8_in_string", "[\"\xC3\x28\"]"},
+                      document_case{"byte_outside_a_string", "[1,\xE9]"},
+                      document_case{"lone_surrogate", R"(["\ud800"])"},
+                      document_case{"control_character_in_string", "[\"a\tb\"]"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace rarezaru::commands

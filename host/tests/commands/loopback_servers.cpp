@@ -35,6 +35,10 @@ https_test_server::https_test_server(const key_and_certificate& identity, httpli
     : server_(identity.certificate.get(), identity.key.get()) {
     if (!server_.is_valid()) throw std::runtime_error("the test server's TLS context is not valid");
     server_.Get(".*", std::move(handler));
+    // A client keeps its connection open between requests; stopping the server waits for that
+    // connection to go idle this long, so a test that stops a server under an open connection
+    // (a game restarting) is not held up for the default five seconds.
+    server_.set_keep_alive_timeout(2);
     // SO_REUSEADDR lets the fixed port be bound again while an earlier run's connections sit in
     // TIME_WAIT, yet still refuses a port that another program is listening on.
     server_.set_socket_options([](socket_t sock) {
@@ -79,7 +83,7 @@ int closed_port() {
 
 void request_log::record(const httplib::Request& request) {
     const std::lock_guard lock(mutex_);
-    requests_.push_back({request.target, request.headers});
+    requests_.push_back({request.target, request.headers, request.remote_port});
 }
 
 std::vector<received_request> request_log::requests() const {

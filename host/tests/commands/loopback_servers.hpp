@@ -56,6 +56,9 @@ int closed_port();
 struct received_request {
     std::string target;
     httplib::Headers headers;
+    // The client's port of the connection that carried the request: requests that share it came
+    // over one connection.
+    int remote_port = -1;
 };
 
 class request_log {

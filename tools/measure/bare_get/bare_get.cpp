@@ -1,9 +1,12 @@
 // The reference for the command overhead: the same HTTPS GET that live_get makes, done by libcurl
-// alone. Each request gets a fresh handle and the same options as the app's local client (the
-// given root only, no host-name check, no proxy), so the two differ only by what lies between the
-// page and libcurl.
+// alone, with the same options as the app's local client (the given root only, no host-name check,
+// no proxy), so the two differ only by what lies between the page and libcurl.
 //
-//   bare_get URL ROOT_PEM COUNT      prints one line per request: its wall time in milliseconds
+//   bare_get URL ROOT_PEM COUNT [fresh|reuse]   prints one line per request: its wall time in ms
+//
+// fresh (the default): each request gets a new handle, so it connects, handshakes and loads the
+// root again. reuse: one handle carries every request, keeping its connection open between them as
+// the app's kept clients do; the first request, which connects, is not printed.
 #include <curl/curl.h>
 
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -20,33 +24,42 @@ std::size_t keep(char* data, std::size_t size, std::size_t count, void* user) {
     return size * count;
 }
 
-bool fetch(const std::string& url, const std::string& root_pem) {
-    CURL* curl = curl_easy_init();
-    if (!curl) return false;
-    std::string body;
+struct handle_cleanup {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using handle = std::unique_ptr<CURL, handle_cleanup>;
+
+handle make_handle(const std::string& url, const std::string& root_pem) {
+    handle curl{curl_easy_init()};
+    if (!curl) return curl;
     curl_blob root{const_cast<char*>(root_pem.data()), root_pem.size(), CURL_BLOB_COPY};
-    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &root);
-    curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keep);
+    curl_easy_setopt(curl.get(), CURLOPT_CAINFO_BLOB, &root);
+    curl_easy_setopt(curl.get(), CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 5000L);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &keep);
+    return curl;
+}
+
+bool fetch(CURL* curl) {
+    std::string body;
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
     return code == CURLE_OK && status == 200 && !body.empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bare_get URL ROOT_PEM COUNT\n");
+    const std::string mode = argc == 5 ? argv[4] : "fresh";
+    if ((argc != 4 && argc != 5) || (mode != "fresh" && mode != "reuse")) {
+        std::fprintf(stderr, "usage: bare_get URL ROOT_PEM COUNT [fresh|reuse]\n");
         return 2;
     }
     std::ifstream file(argv[2], std::ios::binary);
@@ -57,15 +70,27 @@ int main(int argc, char** argv) {
         return 2;
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    const bool reuse = mode == "reuse";
+    handle kept = reuse ? make_handle(argv[1], root_pem) : nullptr;
+    // The kept handle's first request opens the connection that the counted ones reuse.
+    if (reuse && (!kept || !fetch(kept.get()))) {
+        std::fprintf(stderr, "bare_get: the first request failed\n");
+        return 1;
+    }
     for (int i = 0; i < count; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        if (!fetch(argv[1], root_pem)) {
+        handle fresh = reuse ? nullptr : make_handle(argv[1], root_pem);
+        CURL* curl = reuse ? kept.get() : fresh.get();
+        if (!curl || !fetch(curl)) {
             std::fprintf(stderr, "bare_get: request %d failed\n", i + 1);
             return 1;
         }
+        // A fresh handle's request includes closing its connection.
+        fresh.reset();
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         std::printf("%.3f\n", took.count());
     }
+    kept.reset();
     curl_global_cleanup();
     return 0;
 }

@@ -19,13 +19,26 @@
     }
   };
 
+  // A reply is a header line of JSON ({id, ok} or {id, ok: false, error}), then for a success the
+  // value's JSON text as the host sent it. JSON text written by JSON.stringify holds no raw line break.
+  const readReply = (event) => {
+    if (typeof event.detail !== 'string') return undefined;
+    const end = event.detail.indexOf('\n');
+    try {
+      const header = JSON.parse(end < 0 ? event.detail : event.detail.slice(0, end));
+      return header && typeof header === 'object' ? { header, value: end < 0 ? undefined : event.detail.slice(end + 1) } : undefined;
+    } catch {
+      return undefined;
+    }
+  };
+
   window.addEventListener('@RAREZARU_BRIDGE_CHANNEL_REPLY@', (event) => {
-    const reply = readDetail(event);
-    const call = reply && pending.get(reply.id);
+    const reply = readReply(event);
+    const call = reply && pending.get(reply.header.id);
     if (!call) return;
-    pending.delete(reply.id);
-    if (reply.ok === true && typeof reply.value === 'string') call.resolve(reply.value);
-    else call.reject(typeof reply.error === 'string' ? reply.error : 'invalid reply from the host');
+    pending.delete(reply.header.id);
+    if (reply.header.ok === true && reply.value !== undefined) call.resolve(reply.value);
+    else call.reject(typeof reply.header.error === 'string' ? reply.header.error : 'invalid reply from the host');
   });
 
   window.addEventListener('@RAREZARU_BRIDGE_CHANNEL_EVENT@', (event) => {

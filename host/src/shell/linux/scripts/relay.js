@@ -9,6 +9,12 @@
   const send = (type, message) => {
     window.dispatchEvent(new CustomEvent(type, { detail: JSON.stringify(message) }));
   };
+  // A reply's value is JSON text already, and can be tens of kilobytes: it follows its header line
+  // as it stands, rather than being quoted into the header and read out of it again.
+  const sendReply = (header, value) => {
+    const text = JSON.stringify(header);
+    window.dispatchEvent(new CustomEvent('@RAREZARU_BRIDGE_CHANNEL_REPLY@', { detail: value === undefined ? text : `${text}\n${value}` }));
+  };
   const failureText = (error) => (error instanceof Error ? error.message : String(error));
 
   window.addEventListener('@RAREZARU_BRIDGE_CHANNEL_CALL@', (event) => {
@@ -21,10 +27,10 @@
     if (!call || typeof call.id !== 'number' || typeof call.request !== 'string') return;
     // The host answers with the value as JSON text, or rejects with the failure text.
     host.postMessage(call.request).then(
-      (value) => send('@RAREZARU_BRIDGE_CHANNEL_REPLY@', typeof value === 'string'
-        ? { id: call.id, ok: true, value }
-        : { id: call.id, ok: false, error: 'invalid reply from the host' }),
-      (error) => send('@RAREZARU_BRIDGE_CHANNEL_REPLY@', { id: call.id, ok: false, error: failureText(error) }),
+      (value) => (typeof value === 'string'
+        ? sendReply({ id: call.id, ok: true }, value)
+        : sendReply({ id: call.id, ok: false, error: 'invalid reply from the host' })),
+      (error) => sendReply({ id: call.id, ok: false, error: failureText(error) }),
     );
   });
 

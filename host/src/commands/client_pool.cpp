@@ -1,0 +1,42 @@
+#include "commands/client_pool.hpp"
+
+#include <utility>
+#include <variant>
+
+namespace rarezaru::commands {
+
+client_pool::client_pool(std::chrono::milliseconds time_limit, std::string_view root_certificate_pem, std::size_t max_idle)
+    : time_limit_{time_limit}, root_certificate_pem_{root_certificate_pem}, max_idle_{max_idle} {}
+
+fetch_outcome client_pool::get(const std::string& url, const std::optional<basic_credentials>& auth) {
+    std::optional<local_client> client = take_idle();
+    if (!client) {
+        auto made = local_client::make(time_limit_, root_certificate_pem_);
+        if (auto* failure = std::get_if<client_failure>(&made)) return std::move(*failure);
+        client.emplace(std::move(std::get<local_client>(made)));
+    }
+    fetch_outcome outcome = client->get(url, auth);
+    if (client->ended_cleanly()) give_back(std::move(*client));
+    return outcome;
+}
+
+std::optional<local_client> client_pool::take_idle() {
+    const std::lock_guard lock{mutex_};
+    if (idle_.empty()) return std::nullopt;
+    local_client client = std::move(idle_.back());
+    idle_.pop_back();
+    return client;
+}
+
+void client_pool::give_back(local_client client) {
+    {
+        const std::lock_guard lock{mutex_};
+        if (idle_.size() < max_idle_) {
+            idle_.push_back(std::move(client));
+            return;
+        }
+    }
+    // Past the bound the client is closed here, outside the lock, as it goes out of scope.
+}
+
+}  // namespace rarezaru::commands
