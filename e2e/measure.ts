@@ -293,6 +293,12 @@ function printTree(label: string, settled: Settled): void {
     console.log(
       `    ${mb(entry.pssKb).padStart(9)}  ${entry.name.padEnd(20)} anon ${mb(entry.anonKb)}, files ${mb(entry.fileKb)}, shared memory ${mb(entry.shmemKb)}; ${cpu} % of a core`,
     );
+    // Where it is: the heaps (the process's own), then each library's pages with what of them is
+    // anonymous (written at load). Parts under half a MB are left out.
+    const parts = entry.parts
+      .filter((part) => part.pssKb >= 512)
+      .map((part) => (part.name === 'heaps' ? `heaps ${mb(part.pssKb)}` : `${part.name} ${mb(part.pssKb)} (anon ${mb(part.anonKb)})`));
+    if (parts.length > 0) console.log(`${' '.repeat(15)}${parts.join(', ')}`);
   }
 }
 
