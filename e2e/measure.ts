@@ -29,7 +29,7 @@ import { shellModules } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
 import { delay, output, spawnGroup } from './support/processes';
 import { startedAtMs } from './support/proctree';
-import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type TreeMemory } from './support/resources';
+import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type PartName, type TreeMemory } from './support/resources';
 import { X11 } from './support/x11';
 
 // The mirror's port is compiled into the builds' content security policy, so it is fixed.
@@ -302,6 +302,21 @@ function printTree(label: string, settled: Settled): void {
   }
 }
 
+/** The tree's Pss by part over the floor's, biggest difference first: where the gap is. */
+function printPartsOverFloor(label: string, settled: Settled, floor: Settled): void {
+  const byPart = (memory: TreeMemory): Map<PartName, number> => {
+    const totals = new Map<PartName, number>();
+    for (const part of memory.processes.flatMap((entry) => entry.parts)) totals.set(part.name, (totals.get(part.name) ?? 0) + part.pssKb);
+    return totals;
+  };
+  const app = byPart(settled.memory);
+  const base = byPart(floor.memory);
+  const differences = [...new Set([...app.keys(), ...base.keys()])]
+    .map((name) => ({ name, kb: (app.get(name) ?? 0) - (base.get(name) ?? 0) }))
+    .sort((a, b) => Math.abs(b.kb) - Math.abs(a.kb));
+  console.log(`  ${label} over the floor, by part: ${differences.map(({ name, kb }) => `${name} ${kb >= 0 ? '+' : '-'}${mb(Math.abs(kb))}`).join(', ')}`);
+}
+
 function report(runs: Run[], seconds: number): void {
   const each = (values: number[], digits: number): string => values.map((value) => value.toFixed(digits)).join(', ');
   const last = runs[runs.length - 1];
@@ -310,6 +325,8 @@ function report(runs: Run[], seconds: number): void {
   printTree('floor', last.floor);
   printTree('Rarezaru, demo (plain release build)', last.demo);
   printTree('Rarezaru, following the live game (automation build)', last.live);
+  printPartsOverFloor('demo', last.demo, last.floor);
+  printPartsOverFloor('live game', last.live, last.floor);
 
   const demoDiff = runs.map((run) => (run.demo.memory.totalKb - run.floor.memory.totalKb) / 1024);
   const liveDiff = runs.map((run) => (run.live.memory.totalKb - run.floor.memory.totalKb) / 1024);
