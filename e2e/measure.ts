@@ -315,6 +315,7 @@ function printPartsOverFloor(label: string, settled: Settled, floor: Settled): v
     .map((name) => ({ name, kb: (app.get(name) ?? 0) - (base.get(name) ?? 0) }))
     .sort((a, b) => Math.abs(b.kb) - Math.abs(a.kb));
   console.log(`  ${label} over the floor, by part: ${differences.map(({ name, kb }) => `${name} ${kb >= 0 ? '+' : '-'}${mb(Math.abs(kb))}`).join(', ')}`);
+  console.log('    (a library\'s share moves with whatever else maps it at the time; the heaps are the programs\' own)');
 }
 
 function report(runs: Run[], seconds: number): void {
