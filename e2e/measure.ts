@@ -31,7 +31,7 @@ import { shellModules } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
 import { delay, output, spawnGroup } from './support/processes';
 import { startedAtMs } from './support/proctree';
-import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type TreeMemory } from './support/resources';
+import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type PartName, type TreeMemory } from './support/resources';
 import { X11 } from './support/x11';
 
 // The mirror's port is compiled into the builds' content security policy, so it is fixed.
@@ -305,7 +305,29 @@ function printTree(label: string, settled: Settled): void {
     console.log(
       `    ${mb(entry.pssKb).padStart(9)}  ${entry.name.padEnd(20)} anon ${mb(entry.anonKb)}, files ${mb(entry.fileKb)}, shared memory ${mb(entry.shmemKb)}; ${cpu} % of a core`,
     );
+    // Where it is: the heaps (the process's own), then each library's pages with what of them is
+    // anonymous (written at load). Parts under half a MB are left out.
+    const parts = entry.parts
+      .filter((part) => part.pssKb >= 512)
+      .map((part) => (part.name === 'heaps' ? `heaps ${mb(part.pssKb)}` : `${part.name} ${mb(part.pssKb)} (anon ${mb(part.anonKb)})`));
+    if (parts.length > 0) console.log(`${' '.repeat(15)}${parts.join(', ')}`);
   }
+}
+
+/** The tree's Pss by part over the floor's, biggest difference first: where the gap is. */
+function printPartsOverFloor(label: string, settled: Settled, floor: Settled): void {
+  const byPart = (memory: TreeMemory): Map<PartName, number> => {
+    const totals = new Map<PartName, number>();
+    for (const part of memory.processes.flatMap((entry) => entry.parts)) totals.set(part.name, (totals.get(part.name) ?? 0) + part.pssKb);
+    return totals;
+  };
+  const app = byPart(settled.memory);
+  const base = byPart(floor.memory);
+  const differences = [...new Set([...app.keys(), ...base.keys()])]
+    .map((name) => ({ name, kb: (app.get(name) ?? 0) - (base.get(name) ?? 0) }))
+    .sort((a, b) => Math.abs(b.kb) - Math.abs(a.kb));
+  console.log(`  ${label} over the floor, by part: ${differences.map(({ name, kb }) => `${name} ${kb >= 0 ? '+' : '-'}${mb(Math.abs(kb))}`).join(', ')}`);
+  console.log('    (a library\'s share moves with whatever else maps it at the time; the heaps are the programs\' own)');
 }
 
 function report(runs: Run[], seconds: number): void {
@@ -316,6 +338,8 @@ function report(runs: Run[], seconds: number): void {
   printTree('floor', last.floor);
   printTree('Rarezaru, demo (plain release build)', last.demo);
   printTree('Rarezaru, following the live game (automation build)', last.live);
+  printPartsOverFloor('demo', last.demo, last.floor);
+  printPartsOverFloor('live game', last.live, last.floor);
 
   const demoDiff = runs.map((run) => (run.demo.memory.totalKb - run.floor.memory.totalKb) / 1024);
   const liveDiff = runs.map((run) => (run.live.memory.totalKb - run.floor.memory.totalKb) / 1024);

@@ -14,6 +14,53 @@ export interface ProcessMemory {
   shmemKb: number;
   /** Private dirty memory in kB: the process's own (its heaps among it), which other programs do not move. */
   privateDirtyKb: number;
+  /** The same Pss by what the pages belong to, biggest first; together they make up pssKb. */
+  parts: MemoryPart[];
+}
+
+export interface MemoryPart {
+  name: PartName;
+  pssKb: number;
+  /** Of which anonymous: a heap's pages, or a library's pages written at load (its relocations). */
+  anonKb: number;
+}
+
+export type PartName = 'heaps' | 'WebKit' | 'JavaScriptCore' | 'GL drivers' | 'ICU' | 'other files' | 'shared memory';
+
+// What a mapping's pages belong to, by its path; the first match wins. The GL drivers (Mesa, and
+// LLVM under its software renderer) are loaded whether or not anything draws with them.
+const partsByPath: [RegExp, PartName][] = [
+  [/^$|^\[(heap|stack.*|anon.*)\]$/, 'heaps'],
+  [/^\/memfd:|^\/dev\/shm\/|^\/SYSV/, 'shared memory'],
+  [/libwebkit2gtk/, 'WebKit'],
+  [/libjavascriptcoregtk/, 'JavaScriptCore'],
+  [/\/dri\/|libLLVM|libGL|libEGL|libgbm|libglapi|libgallium/, 'GL drivers'],
+  [/libicu/, 'ICU'],
+];
+
+function partOf(path: string): PartName {
+  return partsByPath.find(([pattern]) => pattern.test(path))?.[1] ?? 'other files';
+}
+
+/** A process's Pss by part, from the text of its /proc/PID/smaps. */
+export function memoryParts(smaps: string): MemoryPart[] {
+  const parts = new Map<PartName, MemoryPart>();
+  let current: MemoryPart | undefined;
+  for (const line of smaps.split('\n')) {
+    // A mapping's header: address range, permissions, offset, device, inode, then the path if any.
+    const header = /^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$/.exec(line);
+    if (header) {
+      const name = partOf((header[1] ?? '').replace(/ \(deleted\)$/, ''));
+      current = parts.get(name) ?? { name, pssKb: 0, anonKb: 0 };
+      parts.set(name, current);
+      continue;
+    }
+    const field = /^(Pss|Anonymous):\s+(\d+) kB/.exec(line);
+    if (!field || !current) continue;
+    if (field[1] === 'Pss') current.pssKb += Number(field[2]);
+    else current.anonKb += Number(field[2]);
+  }
+  return [...parts.values()].sort((a, b) => b.pssKb - a.pssKb);
 }
 
 export interface TreeMemory {
@@ -31,6 +78,7 @@ export async function treeMemory(root: number): Promise<TreeMemory> {
   const processes = await Promise.all(
     tree.map(async (info): Promise<ProcessMemory> => {
       const rollup = await readFile(`/proc/${info.pid}/smaps_rollup`, 'utf8').catch(() => '');
+      const smaps = await readFile(`/proc/${info.pid}/smaps`, 'utf8').catch(() => '');
       return {
         name: basename(info.exe) || '?',
         pid: info.pid,
@@ -39,6 +87,7 @@ export async function treeMemory(root: number): Promise<TreeMemory> {
         fileKb: field(rollup, 'Pss_File'),
         shmemKb: field(rollup, 'Pss_Shmem'),
         privateDirtyKb: field(rollup, 'Private_Dirty'),
+        parts: memoryParts(smaps),
       };
     }),
   );

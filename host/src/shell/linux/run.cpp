@@ -34,6 +34,9 @@ using gtk::gobject_ptr;
 constexpr std::size_t worker_count = 4;
 constexpr std::size_t max_queued_tasks = 64;
 
+// The web process's own memory (its anonymous pages) the pressure thresholds are fractions of.
+constexpr unsigned web_process_memory_limit_mb = 100;
+
 // How the program was started, read before anything runs: a restart after an update must start
 // the file now at that path, not the replaced one that /proc/self/exe keeps pointing to.
 struct launch {
@@ -134,7 +137,15 @@ gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders) {
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     // The default cache model stays: a poll redraws the whole view, and the document-viewer model
     // would fetch and decode every icon again each second (four times the processor time).
-    auto context = gobject_ptr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+    // Left to itself, the web process measures its memory against a share of the machine's, far
+    // above what one small document needs, and keeps whatever it has freed. Against 100 MB it
+    // gives freed memory and unused caches back above 33 MB of its own and releases more above
+    // 50 MB, checking every 30 s (the default thresholds and interval); it is never killed for its size.
+    WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(pressure, web_process_memory_limit_mb);
+    auto context = gobject_ptr<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(g_object_new(
+        WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager.get(), "memory-pressure-settings", pressure, nullptr)));
+    webkit_memory_pressure_settings_free(pressure);
     // The web process, which runs the page and parses whatever the network sends it, runs inside
     // bubblewrap: its own namespaces, no network of its own, and only the files WebKit binds in.
     // This must happen before the first web process starts.
