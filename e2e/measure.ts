@@ -129,6 +129,8 @@ interface StartTimes {
   markMs: number;
   /** Process start to the end of the document's own scripts (its DOMContentLoaded). */
   scriptsMs: number;
+  /** Navigation start (the page's time origin) to the page's own mark: without the program's launch. */
+  fromNavigationMs: number;
 }
 
 /** Times from process start on the page's own clock, the program launched by WebKitWebDriver. */
@@ -136,7 +138,7 @@ async function timeToMark(display: Display, binary: string, args: string[], home
   const app = await launchApp(display, { binary, args, home });
   try {
     const started = await startedAtMs(app.pid);
-    const times = await app.session.execute<{ marked: number; scripts: number } | null>(
+    const times = await app.session.execute<{ marked: number; scripts: number; fromNavigation: number } | null>(
       `const [name] = arguments;
        for (let tries = 0; tries < 600; tries += 1) {
          const [entry] = performance.getEntriesByName(name);
@@ -144,7 +146,7 @@ async function timeToMark(display: Display, binary: string, args: string[], home
          if (entry) {
            // An inline document (the floor's) may have no navigation entry: its script is its first.
            const loaded = navigation && navigation.domContentLoadedEventStart > 0 ? navigation.domContentLoadedEventStart : entry.startTime;
-           return { marked: performance.timeOrigin + entry.startTime, scripts: performance.timeOrigin + loaded };
+           return { marked: performance.timeOrigin + entry.startTime, scripts: performance.timeOrigin + loaded, fromNavigation: entry.startTime };
          }
          await new Promise((resolve) => setTimeout(resolve, 25));
        }
@@ -152,7 +154,7 @@ async function timeToMark(display: Display, binary: string, args: string[], home
       mark,
     );
     if (times === null) throw new Error(`${binary} never marked ${mark}`);
-    return { markMs: times.marked - started, scriptsMs: times.scripts - started };
+    return { markMs: times.marked - started, scriptsMs: times.scripts - started, fromNavigationMs: times.fromNavigation };
   } finally {
     await app.stop();
   }
@@ -267,6 +269,7 @@ async function commandsInWindow(display: Display, programs: Programs, home: stri
 interface Run {
   appStart: StartTimes;
   floorStartMs: number;
+  floorFromNavigationMs: number;
   floor: Settled;
   demo: Settled;
   live: Settled;
@@ -275,7 +278,9 @@ interface Run {
 
 async function oneRun(display: Display, programs: Programs, homes: Homes, game: Game, seconds: number): Promise<Run> {
   const appStart = await timeToMark(display, programs.automation, ['--demo'], homes.app, firstViewMark);
-  const floorStartMs = (await timeToMark(display, programs.floor, [], homes.floor, floorMark)).markMs;
+  const floorStart = await timeToMark(display, programs.floor, [], homes.floor, floorMark);
+  const floorStartMs = floorStart.markMs;
+  const floorFromNavigationMs = floorStart.fromNavigationMs;
   const floor = await runFor(display, programs.floor, [], homes.floor, {}, seconds);
   const demo = await runFor(display, programs.release, ['--demo'], homes.app, {}, seconds);
   await game.simulator.seek('game-on');
@@ -286,7 +291,7 @@ async function oneRun(display: Display, programs: Programs, homes: Homes, game: 
     ...(await pollsInWindow(display, programs, homes.app, game, Math.min(15, seconds))),
     ...(await commandsInWindow(display, programs, homes.app, game, 10)),
   };
-  return { appStart, floorStartMs, floor, demo, live, window };
+  return { appStart, floorStartMs, floorFromNavigationMs, floor, demo, live, window };
 }
 
 function median(values: number[]): number {
@@ -371,6 +376,11 @@ function report(runs: Run[], seconds: number): void {
     `  start-up: ${median(runs.map((r) => r.appStart.markMs)).toFixed(0)} ms to the first painted view = ${median(startRatio).toFixed(2)} x the floor's first script [${each(startRatio, 2)}]  target <= ${targets.startupRatio}: ${verdict(median(startRatio) <= targets.startupRatio)}`,
   );
   console.log(`    (the app's own scripts have run ${median(runs.map((r) => r.appStart.scriptsMs)).toFixed(0)} ms after process start; the rest is the catalogue from its cache, the analysis and the first frame)`);
+  // Both programs spend about as long launching (and, for the app, entering its sandbox) before
+  // their page starts; from the page's own start, the launch's noise is out of the figure.
+  console.log(
+    `    (from navigation start: the app's first painted view ${median(runs.map((r) => r.appStart.fromNavigationMs)).toFixed(0)} ms, the floor's first script ${median(runs.map((r) => r.floorFromNavigationMs)).toFixed(0)} ms)`,
+  );
   console.log(
     `  poll cost: ${median(liveCpu).toFixed(2)} % of a core over ${seconds} s of the live game [${each(liveCpu, 2)}] (floor ${median(floorCpu).toFixed(2)} %, demo ${median(demoCpu).toFixed(2)} %)  target <= ${targets.pollCpuPercent} %: ${verdict(median(liveCpu) <= targets.pollCpuPercent)}`,
   );
