@@ -3,27 +3,16 @@
 // image whose address is unchanged is never reloaded. Nodes are matched by position; a node whose
 // kind or tag differs is replaced by the new one, whole.
 
-/** Makes `live`'s children equal to `next`'s, moving new nodes out of `next`; true when anything changed. */
-export function patchChildren(live: Node, next: Node): boolean {
+/** Makes `live`'s children equal to `next`'s, moving the new nodes it needs out of `next`. */
+export function patchChildren(live: Node, next: Node): void {
   const wanted = [...next.childNodes];
-  let changed = false;
   wanted.forEach((want, index) => {
     const have = live.childNodes[index];
-    if (!have) {
-      live.appendChild(want);
-      changed = true;
-    } else if (sameKind(have, want)) {
-      if (patchNode(have, want)) changed = true;
-    } else {
-      live.replaceChild(want, have);
-      changed = true;
-    }
+    if (!have) live.appendChild(want);
+    else if (sameKind(have, want)) patchNode(have, want);
+    else live.replaceChild(want, have);
   });
-  while (live.childNodes.length > wanted.length) {
-    live.lastChild?.remove();
-    changed = true;
-  }
-  return changed;
+  while (live.childNodes.length > wanted.length) live.lastChild?.remove();
 }
 
 /** Same node type and, for elements, the same tag in the same namespace. */
@@ -33,32 +22,24 @@ function sameKind(a: Node, b: Node): boolean {
   return true;
 }
 
-function patchNode(have: Node, want: Node): boolean {
+function patchNode(have: Node, want: Node): void {
   if (have instanceof Element && want instanceof Element) {
-    const attributesChanged = patchAttributes(have, want);
-    const childrenChanged = patchChildren(have, want);
-    return attributesChanged || childrenChanged;
+    patchAttributes(have, want);
+    patchChildren(have, want);
+  } else if (have.nodeValue !== want.nodeValue) {
+    // Text and comments: only the value can differ.
+    have.nodeValue = want.nodeValue;
   }
-  // Text and comments: only the value can differ.
-  if (have.nodeValue === want.nodeValue) return false;
-  have.nodeValue = want.nodeValue;
-  return true;
 }
 
-/** Sets the attributes that differ, removes those `want` lacks; an equal value is never written again. */
-function patchAttributes(have: Element, want: Element): boolean {
-  let changed = false;
+/** Sets the attributes that differ and removes those `want` lacks; an equal value is never written again. */
+function patchAttributes(have: Element, want: Element): void {
   for (const attribute of want.attributes) {
     if (have.getAttributeNS(attribute.namespaceURI, attribute.localName) !== attribute.value) {
       have.setAttributeNS(attribute.namespaceURI, attribute.name, attribute.value);
-      changed = true;
     }
   }
   for (const attribute of [...have.attributes]) {
-    if (!want.hasAttributeNS(attribute.namespaceURI, attribute.localName)) {
-      have.removeAttributeNode(attribute);
-      changed = true;
-    }
+    if (!want.hasAttributeNS(attribute.namespaceURI, attribute.localName)) have.removeAttributeNode(attribute);
   }
-  return changed;
 }

@@ -15,16 +15,20 @@ import { requireElement } from './widgets';
 /** Draws `state` (none before the first poll ends) into the document's view container. */
 export function renderView(state: ViewState | undefined, tab: Tab, view: ViewContext | undefined): void {
   const container = requireElement('#view');
-  // The phase drawn, for the style sheet and for tests that look at the page as a player does.
-  container.dataset['phase'] = state?.phase ?? 'idle';
+  // The phase drawn, for the style sheet and for tests that look at the page as a player does;
+  // written only when it changes, so a poll that changed nothing changes nothing in the document.
+  const phase = state?.phase ?? 'idle';
+  if (container.dataset['phase'] !== phase) container.dataset['phase'] = phase;
   updateSplash(state?.me);
   if (view) routePins(container, view.togglePin);
   const next = document.createElement('main');
   if (!state || state.phase === 'idle' || !view) renderIdleView(state?.idlePhase ?? '', next);
   else if (tab === 'teams') renderTeamsView(state, next, view);
   else renderBuildView(state, next, view);
-  // A tooltip may describe an element that just changed or went; an unchanged view keeps it.
-  if (patchChildren(container, next)) hideTip();
+  patchChildren(container, next);
+  // The tooltip may describe an element that just changed or went; every draw closes it, and it
+  // opens again when the pointer reaches another item.
+  hideTip();
 }
 
 /** Where each view container's pin clicks go: the pin of the latest view drawn into it. */
@@ -45,13 +49,14 @@ function routePins(container: HTMLElement, togglePin: (championId: string) => vo
 /** Shows the champion's splash art behind the page; the address changes only with the champion. */
 export function updateSplash(champion: Champion | undefined): void {
   const splash = requireElement('#splash');
+  // A class list writes its attribute even when the class is already there or already gone.
   if (!champion) {
-    splash.classList.remove('on');
+    if (splash.classList.contains('on')) splash.classList.remove('on');
     return;
   }
   if (splash.dataset['champ'] !== champion.id) {
     splash.style.backgroundImage = `url("${championSplashUrl(champion)}")`;
     splash.dataset['champ'] = champion.id;
   }
-  splash.classList.add('on');
+  if (!splash.classList.contains('on')) splash.classList.add('on');
 }

@@ -18,7 +18,6 @@ interface PatchOutcome {
   html: string;
   /** The live tree equals the new one node for node (attributes in any order, as the document reads them). */
   matches: boolean;
-  changed: boolean;
   /** Each mutation as "attributes SPAN data-pin", "characterData 2" or "childList DIV +1 -1". */
   mutations: string[];
   /** Whether each element of the old tree (in document order) is still in the live tree. */
@@ -57,7 +56,7 @@ function patch(before: string, after: string): Promise<PatchOutcome> {
       const observer = new MutationObserver(() => undefined);
       observer.observe(live, { subtree: true, childList: true, attributes: true, characterData: true });
       const reference = next.cloneNode(true);
-      const changed = window.patchDom.patchChildren(live, next);
+      window.patchDom.patchChildren(live, next);
       const matches = live.childNodes.length === reference.childNodes.length && [...live.childNodes].every((node, index) => node.isEqualNode(reference.childNodes[index]!));
       const records = observer.takeRecords();
       observer.disconnect();
@@ -66,7 +65,7 @@ function patch(before: string, after: string): Promise<PatchOutcome> {
         if (record.type === 'characterData') return `characterData ${record.target.nodeValue}`;
         return `childList ${(record.target as Element).tagName} +${record.addedNodes.length} -${record.removedNodes.length}`;
       });
-      return { html: live.innerHTML, matches, changed, mutations, kept: old.map((element) => live.contains(element)) };
+      return { html: live.innerHTML, matches, mutations, kept: old.map((element) => live.contains(element)) };
     },
     { before, after },
   );
@@ -156,12 +155,11 @@ describe('patching one tree into another', () => {
     const outcome = await patch(before, after);
     expect(outcome.matches).toBe(true);
     expect(outcome.mutations).toEqual(mutations);
-    expect(outcome.changed).toBe(mutations.length > 0);
   });
 
-  test('the view container emptied: every old child goes, and the patch says so', async () => {
+  test('the view container emptied: every old child goes', async () => {
     const outcome = await patch('<div class="idle-box"><h2>Waiting for League</h2></div>text', '');
-    expect(outcome).toMatchObject({ html: '', matches: true, changed: true, mutations: ['childList DIV +0 -1', 'childList DIV +0 -1'] });
+    expect(outcome).toMatchObject({ html: '', matches: true, mutations: ['childList DIV +0 -1', 'childList DIV +0 -1'] });
   });
 
   test('only elements that changed tag are replaced; the others are the same nodes as before', async () => {
