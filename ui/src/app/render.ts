@@ -3,10 +3,10 @@
 // poll that changed one number repaints that number and not the whole window. The views' pin
 // clicks reach the controller through one listener on the container that reads the clicked
 // element's `pin` data attribute: a patched element always acts on what it now shows.
-import { championSplashUrl, type Champion } from '../data/catalogue';
 import { renderBuildView } from './build-view';
 import { renderIdleView } from './idle-view';
 import { patchChildren } from './patch-dom';
+import { updateSplash } from './splash';
 import { renderTeamsView } from './teams-view';
 import { hideTip } from './tooltip';
 import type { Tab, ViewContext, ViewState } from './view-state';
@@ -44,19 +44,4 @@ function routePins(container: HTMLElement, togglePin: (championId: string) => vo
     });
   }
   pinTargets.set(container, togglePin);
-}
-
-/** Shows the champion's splash art behind the page; the address changes only with the champion. */
-export function updateSplash(champion: Champion | undefined): void {
-  const splash = requireElement('#splash');
-  // A class list writes its attribute even when the class is already there or already gone.
-  if (!champion) {
-    if (splash.classList.contains('on')) splash.classList.remove('on');
-    return;
-  }
-  if (splash.dataset['champ'] !== champion.id) {
-    splash.style.backgroundImage = `url("${championSplashUrl(champion)}")`;
-    splash.dataset['champ'] = champion.id;
-  }
-  if (!splash.classList.contains('on')) splash.classList.add('on');
 }
