@@ -10,7 +10,7 @@ import { updateSplash } from './splash';
 import { renderTeamsView } from './teams-view';
 import { hideTip } from './tooltip';
 import type { Tab, ViewContext, ViewState } from './view-state';
-import { requireElement } from './widgets';
+import { makeElement, requireElement } from './widgets';
 
 /** Draws `state` (none before the first poll ends) into the document's view container. */
 export function renderView(state: ViewState | undefined, tab: Tab, view: ViewContext | undefined): void {
@@ -21,7 +21,7 @@ export function renderView(state: ViewState | undefined, tab: Tab, view: ViewCon
   if (container.dataset['phase'] !== phase) container.dataset['phase'] = phase;
   updateSplash(state?.me);
   if (view) routePins(container, view.togglePin);
-  const next = document.createElement('main');
+  const next = makeElement('main');
   if (!state || state.phase === 'idle' || !view) renderIdleView(state?.idlePhase ?? '', next);
   else if (tab === 'teams') renderTeamsView(state, next, view);
   else renderBuildView(state, next, view);

@@ -1,12 +1,14 @@
 // The composed splash art against the same art drawn by the style sheet rules it replaces (cover,
 // anchored right 18 % top 12 %, a mask fading to the left, a shade to the bottom, opacity .4),
-// side by side in Chromium and compared pixel by pixel from a screenshot of the page.
+// side by side in Chromium and compared pixel by pixel from a screenshot of the page; and the
+// art in the app's own page, composed at the size of its box and again when the window changes.
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { buildDefines } from '../../build-defines.mjs';
 import { launchChromium } from './support/chromium';
+import { shownView, until, withFrame } from './support/frame-page';
 
 declare global {
   interface Window {
@@ -146,5 +148,39 @@ describe('the composed splash art', () => {
   test('the comparison sees a missing art', async () => {
     const difference = await compare(560, 240, false);
     expect(difference.mean).toBeGreaterThan(5);
+  });
+});
+
+describe('the splash in the page', () => {
+  /** The canvas's pixel size and its box's size in device pixels, once the art is drawn. */
+  function sizes(page: Page): Promise<{ canvas: number[]; box: number[]; champ: string | undefined }> {
+    return page.evaluate(() => {
+      const splash = document.getElementById('splash')!;
+      const canvas = splash.querySelector('canvas');
+      const ratio = window.devicePixelRatio;
+      return {
+        canvas: [canvas?.width ?? 0, canvas?.height ?? 0],
+        box: [Math.round(splash.clientWidth * ratio), Math.round(splash.clientHeight * ratio)],
+        champ: splash.dataset['champ'],
+      };
+    });
+  }
+
+  test("the player's champion art at its box's size, composed again when the window changes size", async () => {
+    await withFrame(browser, { demo: true }, async (page) => {
+      await until(() => shownView(page), (shown) => shown.phase === 'live');
+      const first = await until(
+        () => sizes(page),
+        (now) => now.canvas[0]! > 0 && now.canvas.join() === now.box.join(),
+      );
+      expect(first.champ).toBe('Lux');
+      await page.setViewportSize({ width: 900, height: 640 });
+      const resized = await until(
+        () => sizes(page),
+        (now) => now.canvas.join() === now.box.join(),
+      );
+      expect(resized.canvas[0]).toBeLessThan(first.canvas[0]!);
+      expect(resized.canvas[1]).toBeLessThan(first.canvas[1]!);
+    });
   });
 });
