@@ -1,12 +1,11 @@
 // The DOM patch in Chromium: after a patch the live tree reads exactly as the new one, and the
 // mutations it made are only those the difference needs (a MutationObserver records them), with
 // every unchanged node, images above all, left as it was.
-import { fileURLToPath } from 'node:url';
-import { build } from 'esbuild';
 import fc from 'fast-check';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { launchChromium } from './support/chromium';
+import { pageScript } from './support/page-script';
 
 declare global {
   interface Window {
@@ -30,15 +29,7 @@ beforeAll(async () => {
   browser = await launchChromium();
   page = await browser.newPage();
   await page.setContent('<!doctype html><html><body><div id="live"></div></body></html>');
-  const bundled = await build({
-    entryPoints: [fileURLToPath(new URL('../../src/app/patch-dom.ts', import.meta.url))],
-    bundle: true,
-    write: false,
-    format: 'iife',
-    globalName: 'patchDom',
-    target: 'es2022',
-  });
-  await page.addScriptTag({ content: bundled.outputFiles[0]?.text ?? '' });
+  await page.addScriptTag({ content: await pageScript(new URL('../../src/app/patch-dom.ts', import.meta.url), 'patchDom') });
 });
 afterAll(async () => {
   await browser.close();

@@ -2,12 +2,10 @@
 // anchored right 18 % top 12 %, a mask fading to the left, a shade to the bottom, opacity .4),
 // side by side in Chromium and compared pixel by pixel from a screenshot of the page; and the
 // art in the app's own page, composed at the size of its box and again when the window changes.
-import { fileURLToPath } from 'node:url';
-import { build } from 'esbuild';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { buildDefines } from '../../build-defines.mjs';
 import { launchChromium } from './support/chromium';
+import { pageScript } from './support/page-script';
 import { shownView, until, withFrame } from './support/frame-page';
 
 declare global {
@@ -40,16 +38,7 @@ beforeAll(async () => {
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 700 } });
   await page.setContent(`<!doctype html><html><head><style>${cssRules}</style></head><body></body></html>`);
-  const bundled = await build({
-    entryPoints: [fileURLToPath(new URL('../../src/app/splash.ts', import.meta.url))],
-    bundle: true,
-    write: false,
-    format: 'iife',
-    globalName: 'splash',
-    target: 'es2022',
-    define: buildDefines({}),
-  });
-  await page.addScriptTag({ content: bundled.outputFiles[0]?.text ?? '' });
+  await page.addScriptTag({ content: await pageScript(new URL('../../src/app/splash.ts', import.meta.url), 'splash') });
   // Art of the service's size with soft detail everywhere: colour ramps and a few discs.
   await page.evaluate(async () => {
     const canvas = document.createElement('canvas');
