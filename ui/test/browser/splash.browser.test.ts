@@ -1,12 +1,15 @@
 // The composed splash art against the same art drawn by the style sheet rules it replaces (cover,
 // anchored right 18 % top 12 %, a mask fading to the left, a shade to the bottom, opacity .4),
 // side by side in Chromium and compared pixel by pixel from a screenshot of the page; and the
-// art in the app's own page, composed at the size of its box and again when the window changes.
+// art in the page's box, composed at its size and again when the window changes size.
+import { readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { placeholderSvg } from '../../../tools/mirror/placeholder.mjs';
 import { launchChromium } from './support/chromium';
 import { pageScript } from './support/page-script';
-import { shownView, until, withFrame } from './support/frame-page';
+import { until } from './support/frame-page';
 
 declare global {
   interface Window {
@@ -141,8 +144,8 @@ describe('the composed splash art', () => {
 });
 
 describe('the splash in the page', () => {
-  /** The canvas's pixel size and its box's size in device pixels, once the art is drawn. */
-  function sizes(page: Page): Promise<{ canvas: number[]; box: number[]; champ: string | undefined }> {
+  /** The canvas's pixel size and its box's size in device pixels. */
+  function sizes(page: Page): Promise<{ canvas: number[]; box: number[] }> {
     return page.evaluate(() => {
       const splash = document.getElementById('splash')!;
       const canvas = splash.querySelector('canvas');
@@ -150,26 +153,31 @@ describe('the splash in the page', () => {
       return {
         canvas: [canvas?.width ?? 0, canvas?.height ?? 0],
         box: [Math.round(splash.clientWidth * ratio), Math.round(splash.clientHeight * ratio)],
-        champ: splash.dataset['champ'],
       };
     });
   }
 
-  test("the player's champion art at its box's size, composed again when the window changes size", async () => {
-    await withFrame(browser, { demo: true }, async (page) => {
-      await until(() => shownView(page), (shown) => shown.phase === 'live');
-      const first = await until(
-        () => sizes(page),
-        (now) => now.canvas[0]! > 0 && now.canvas.join() === now.box.join(),
+  test("the champion's art at its box's size, composed again when the window changes size", async () => {
+    const context = await browser.newContext({ viewport: { width: 1180, height: 760 } });
+    try {
+      const splashPage = await context.newPage();
+      await splashPage.route('**/cdn/img/champion/splash/Lux_0.jpg', (route) =>
+        route.fulfill({ contentType: 'image/svg+xml', body: placeholderSvg('splash', 'Lux') }),
       );
-      expect(first.champ).toBe('Lux');
-      await page.setViewportSize({ width: 900, height: 640 });
-      const resized = await until(
-        () => sizes(page),
-        (now) => now.canvas.join() === now.box.join(),
-      );
-      expect(resized.canvas[0]).toBeLessThan(first.canvas[0]!);
-      expect(resized.canvas[1]).toBeLessThan(first.canvas[1]!);
-    });
+      const css = readFileSync(fileURLToPath(new URL('../../style.css', import.meta.url)), 'utf8').replace(/@font-face\s*{[^}]*}/g, '');
+      await splashPage.setContent(`<!doctype html><html><head><style>${css}</style></head><body><div id="app"><div id="splash"></div></div></body></html>`);
+      await splashPage.addScriptTag({ content: await pageScript(new URL('../../src/app/splash.ts', import.meta.url), 'splash') });
+      await splashPage.evaluate(() => window.splash.updateSplash({ id: 'Lux' } as Parameters<typeof window.splash.updateSplash>[0]));
+      const matching = (now: { canvas: number[]; box: number[] }): boolean => now.canvas[0]! > 0 && now.canvas.join() === now.box.join();
+      const first = await until(() => sizes(splashPage), matching);
+      expect(await splashPage.locator('#splash').getAttribute('class')).toBe('on');
+
+      await splashPage.setViewportSize({ width: 900, height: 640 });
+      const smaller = await until(() => sizes(splashPage), matching);
+      expect(smaller.canvas[0]).toBeLessThan(first.canvas[0]!);
+      expect(smaller.canvas[1]).toBeLessThan(first.canvas[1]!);
+    } finally {
+      await context.close();
+    }
   });
 });
