@@ -1,39 +1,47 @@
-// The render dispatch: empties the view container and draws the current view state with the
-// view of the selected tab, or the idle page. Only the splash keeps its state across redraws.
-import { championSplashUrl, type Champion } from '../data/catalogue';
+// The render dispatch: draws the current view state with the view of the selected tab, or the idle
+// page, into a detached container, then patches the document's view container to match it, so a
+// poll that changed one number repaints that number and not the whole window. The views' pin
+// clicks reach the controller through one listener on the container that reads the clicked
+// element's `pin` data attribute: a patched element always acts on what it now shows.
 import { renderBuildView } from './build-view';
 import { renderIdleView } from './idle-view';
+import { patchChildren } from './patch-dom';
+import { updateSplash } from './splash';
 import { renderTeamsView } from './teams-view';
 import { hideTip } from './tooltip';
 import type { Tab, ViewContext, ViewState } from './view-state';
-import { requireElement } from './widgets';
+import { makeElement, requireElement } from './widgets';
 
 /** Draws `state` (none before the first poll ends) into the document's view container. */
 export function renderView(state: ViewState | undefined, tab: Tab, view: ViewContext | undefined): void {
   const container = requireElement('#view');
-  container.replaceChildren();
-  // The phase drawn, for the style sheet and for tests that look at the page as a player does.
-  container.dataset['phase'] = state?.phase ?? 'idle';
-  hideTip();
+  // The phase drawn, for the style sheet and for tests that look at the page as a player does;
+  // written only when it changes, so a poll that changed nothing changes nothing in the document.
+  const phase = state?.phase ?? 'idle';
+  if (container.dataset['phase'] !== phase) container.dataset['phase'] = phase;
   updateSplash(state?.me);
-  if (!state || state.phase === 'idle' || !view) {
-    renderIdleView(state?.idlePhase ?? '', container);
-    return;
-  }
-  if (tab === 'teams') renderTeamsView(state, container, view);
-  else renderBuildView(state, container, view);
+  if (view) routePins(container, view.togglePin);
+  const next = makeElement('main');
+  if (!state || state.phase === 'idle' || !view) renderIdleView(state?.idlePhase ?? '', next);
+  else if (tab === 'teams') renderTeamsView(state, next, view);
+  else renderBuildView(state, next, view);
+  patchChildren(container, next);
+  // The tooltip may describe an element that just changed or went; every draw closes it, and it
+  // opens again when the pointer reaches another item.
+  hideTip();
 }
 
-/** Shows the champion's splash art behind the page; the address changes only with the champion. */
-export function updateSplash(champion: Champion | undefined): void {
-  const splash = requireElement('#splash');
-  if (!champion) {
-    splash.classList.remove('on');
-    return;
+/** Where each view container's pin clicks go: the pin of the latest view drawn into it. */
+const pinTargets = new WeakMap<HTMLElement, (championId: string) => void>();
+
+/** Listens once per container; later draws only point the listener at their own pin. */
+function routePins(container: HTMLElement, togglePin: (championId: string) => void): void {
+  if (!pinTargets.has(container)) {
+    container.addEventListener('click', (event) => {
+      const target = event.target instanceof Element ? event.target.closest<HTMLElement>('[data-pin]') : null;
+      const championId = target && container.contains(target) ? target.dataset['pin'] : undefined;
+      if (championId !== undefined) pinTargets.get(container)?.(championId);
+    });
   }
-  if (splash.dataset['champ'] !== champion.id) {
-    splash.style.backgroundImage = `url("${championSplashUrl(champion)}")`;
-    splash.dataset['champ'] = champion.id;
-  }
-  splash.classList.add('on');
+  pinTargets.set(container, togglePin);
 }

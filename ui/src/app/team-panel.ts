@@ -92,7 +92,7 @@ function renderRow(row: TeamRow, state: ViewState, view: ViewContext, enemies: b
   if (enemies && champ) {
     element.classList.add('clickable');
     element.title = 'Click to pin as the biggest threat';
-    element.addEventListener('click', () => view.togglePin(champ.id));
+    element.dataset['pin'] = champ.id;
   }
   return element;
 }

@@ -68,14 +68,15 @@ function renderPinRow(state: ViewState, view: ViewContext): HTMLDivElement {
     if (view.pinnedThreatId === threat.champ.id) classes.push('active');
     if (threat === state.threat) classes.push('top');
     const icon = makeIcon(championIconUrl(view.S, threat.champ), classes.join(' '), threat.name);
-    icon.addEventListener('click', () => view.togglePin(threat.champ.id));
+    icon.dataset['pin'] = threat.champ.id;
     row.append(icon);
   }
   const pinned = view.pinnedThreatId;
   if (pinned !== undefined) {
     const auto = makeElement('button', 'pin-auto', 'Auto');
     auto.type = 'button';
-    auto.addEventListener('click', () => view.togglePin(pinned));
+    // Pinning the pinned champion again unpins it.
+    auto.dataset['pin'] = pinned;
     row.append(auto);
   }
   return row;

@@ -16,13 +16,26 @@ const goldCoinSvg =
 /** The gold-coin icon as a data address: it needs neither the network nor the assets. */
 export const goldCoinUrl = `data:image/svg+xml,${encodeURIComponent(goldCoinSvg)}`;
 
+let windowless: Document | undefined;
+
+/**
+ * The document new elements are made in: one without a window, where an image fetches and decodes
+ * nothing. A view is built whole each poll and the patch keeps most of the page's own nodes, so
+ * most new images are dropped unused; an element joins the page's document when it is put into
+ * it, and its image loads then.
+ */
+function makingDocument(): Document {
+  windowless ??= document.implementation.createHTMLDocument('');
+  return windowless;
+}
+
 /** A new element; the class only when one is given and non-empty, the text whenever one is given. */
 export function makeElement<K extends keyof HTMLElementTagNameMap>(
   tag: K,
   className?: string,
   text?: string,
 ): HTMLElementTagNameMap[K] {
-  const element = document.createElement(tag);
+  const element = makingDocument().createElement(tag);
   if (className) element.className = className;
   if (text !== undefined) element.textContent = text;
   return element;

@@ -3,10 +3,9 @@
 // images stay blank.
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
-import { build } from 'esbuild';
 import type { Browser, Page } from 'playwright-core';
-import { buildDefines } from '../../../build-defines.mjs';
 import { realRawCatalogue, snapshotVersion } from '../../fixtures/static-data';
+import { pageScript } from './page-script';
 import type { ViewsHarness } from './views-harness';
 
 declare global {
@@ -20,15 +19,7 @@ let bundled: string | undefined;
 
 async function harnessScript(): Promise<string> {
   if (bundled !== undefined) return bundled;
-  const result = await build({
-    entryPoints: [fileURLToPath(new URL('./views-harness.ts', import.meta.url))],
-    bundle: true,
-    write: false,
-    format: 'iife',
-    target: 'es2022',
-    define: buildDefines({}),
-  });
-  bundled = result.outputFiles[0]?.text ?? '';
+  bundled = await pageScript(new URL('./views-harness.ts', import.meta.url));
   return bundled;
 }
 
