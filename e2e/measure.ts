@@ -113,13 +113,21 @@ async function runFor(display: Display, binary: string, args: string[], home: st
   }
 }
 
-/** Waits until the tree has used less than a twentieth of a core over a second: its start-up is over. */
+/**
+ * Waits until the start-up is over: at least `settleSeconds` after the window showed, and the tree
+ * has used less than a twentieth of a core over a second. A quiet second alone is not enough: the
+ * app's start has a quiet second before its later steps (the first poll's follow-ups, the update
+ * check a few seconds in), which would otherwise be counted as what a poll costs.
+ */
+const settleSeconds = 15;
+
 async function startupOver(pid: number): Promise<void> {
+  const shown = Date.now();
   let last = await treeCpuSeconds(pid);
   for (let second = 0; second < 60; second += 1) {
     await delay(1000);
     const now = await treeCpuSeconds(pid);
-    if (cpuSecondsBetween(last, now) < 0.05) return;
+    if (cpuSecondsBetween(last, now) < 0.05 && Date.now() - shown >= settleSeconds * 1000) return;
     last = now;
   }
 }
