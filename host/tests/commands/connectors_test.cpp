@@ -466,7 +466,7 @@ TEST_P(KeptConnections, ACallAfterTheServerRestartedConnectsAgain) {
 // way the next call gets the whole of its own answer.
 TEST_P(KeptConnections, ACallAfterAFailedOneGetsItsWholeAnswer) {
     enum class fault { failed_status_with_body, body_past_the_limit, endless_body };
-    for (const auto [kind, connection_kept] : {std::pair{fault::failed_status_with_body, true}, std::pair{fault::body_past_the_limit, false},
+    for (const auto& [kind, connection_kept] : {std::pair{fault::failed_status_with_body, true}, std::pair{fault::body_past_the_limit, false},
                                                std::pair{fault::endless_body, false}}) {
         SCOPED_TRACE(static_cast<int>(kind));
         support::request_log log;
