@@ -5,13 +5,14 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { ViewState } from '../../src/app/view-state';
 import type { DrawOptions, ViewsHarness } from './support/views-harness';
+import { draftSession } from '../fixtures/game-captures';
 import { luxStatsFile } from '../fixtures/meta-files';
+import { launchChromium } from './support/chromium';
 import { harnessNow, openViewsPage } from './support/views-page';
 
 let browser: Browser;
 let page: Page;
 beforeAll(async () => {
-  const { launchChromium } = await import('./support/chromium');
   browser = await launchChromium();
   page = await openViewsPage(browser);
 });
@@ -183,5 +184,32 @@ describe('a draw keeps the panels whose inputs did not change', () => {
     expect(changed).toEqual(redrawn);
     const patched = await page.innerHTML('#view');
     expect(patched).toBe(await drawnFromScratch(() => drawDemo(tab, edit, options)));
+  });
+});
+
+describe('panels that come, go and move', () => {
+  // Champion select to the game and back: the tiles come and go, so kept panels change places.
+  test.each([
+    { name: 'champion select, then the game', first: 'pregame', second: 'live' },
+    { name: 'the game, then champion select', first: 'live', second: 'pregame' },
+  ] as const)('$name: the page is the page drawn from scratch', async ({ first, second }) => {
+    const session = draftSession();
+    const draw = (phase: 'pregame' | 'live'): Promise<void> =>
+      page.evaluate(
+        ({ phase, session }) => {
+          const h = window.viewsHarness;
+          h.draw(phase === 'live' ? h.liveView(h.demoSnapshot()) : h.pregameView(session));
+        },
+        { phase, session },
+      );
+    await page.clock.setFixedTime(harnessNow);
+    await draw(first);
+    await draw(second);
+    const patched = await page.innerHTML('#view');
+    expect(patched).toBe(await drawnFromScratch(() => draw(second)));
+    // And back again, over the panels this draw kept.
+    await draw(first);
+    const back = await page.innerHTML('#view');
+    expect(back).toBe(await drawnFromScratch(() => draw(first)));
   });
 });
