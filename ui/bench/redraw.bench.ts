@@ -1,7 +1,7 @@
 // What a poll's draw costs the page's main thread: the practice-tool capture, one second more on
 // the game clock each poll, drawn as the page draws it (unchanged panels kept) and as a build of
 // every panel patched in whole, alternating in the same page so both meet the same load.
-//   npx vite-node --config vitest.config.ts ui/bench/redraw.bench.ts -- [--polls N]
+//   npm run bench:redraw -- [--polls N]
 // Prints figures only.
 import { practiceToolSnapshot } from '../test/fixtures/game-captures';
 import { luxStatsFile } from '../test/fixtures/meta-files';

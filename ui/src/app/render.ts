@@ -1,6 +1,7 @@
 // The render dispatch: draws the current view state with the view of the selected tab, or the idle
 // page, into a detached container, then patches the document's view container to match it, so a
-// poll that changed one number repaints that number and not the whole window. The views' pin
+// poll that changed one number repaints that number and not the whole window. A panel whose inputs
+// equal last draw's on the same tab is not even built: its live element stays as it is. The views' pin
 // clicks reach the controller through one listener on the container that reads the clicked
 // element's `pin` data attribute: a patched element always acts on what it now shows.
 import { renderBuildView } from './build-view';
