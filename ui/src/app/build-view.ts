@@ -2,10 +2,15 @@
 import type { MetaStore } from '../data/meta-store';
 import type { BuildPlan } from '../engine/planner';
 import { maxPlanSlots } from '../engine/planner';
+import type { StaticData } from '../data/catalogue';
+import type { CompositionProfile } from '../data/census';
+import type { PlanChange } from '../engine/planner';
 import { renderCensus, renderDamageProfile } from './damage-profile';
+import { drawPanel, type PanelMemo } from './panel-memo';
 import { renderPlanChanges } from './plan-changes';
-import { renderSlotCard } from './slot-card';
+import { renderSlotCard, slotCardInputs } from './slot-card';
 import { statsFreshness } from './stats-freshness';
+import { renderHeader } from './teams-view';
 import type { ViewContext, ViewState } from './view-state';
 import { makeElement, makePageHeader, makePanel } from './widgets';
 
@@ -16,8 +21,28 @@ export function planSourceText(plan: BuildPlan, meta: MetaStore | undefined): st
   return 'rules-based plan';
 }
 
-/** Appends the Build page of a live or pregame view state to `container`. */
-export function renderBuildView(state: ViewState, container: HTMLElement, view: ViewContext): void {
+interface PlanChangesInputs {
+  readonly S: StaticData;
+  readonly history: readonly PlanChange[];
+}
+
+function renderPlanChangesPanel(inputs: PlanChangesInputs): HTMLDivElement {
+  return renderPlanChanges(inputs.S, inputs.history);
+}
+
+/** The "Enemy damage profile" panel: the damage bar and the census, once the enemies are known. */
+function renderProfilePanel(prof: CompositionProfile | undefined): HTMLDivElement {
+  const profile = makePanel('Enemy damage profile');
+  if (prof) profile.append(renderDamageProfile(prof), renderCensus(prof));
+  return profile;
+}
+
+/**
+ * Appends the Build page of a live or pregame view state to `container`; each panel whose inputs
+ * `memo` holds from the last draw stands there as a placeholder for the element already shown.
+ * The header reads the statistics' age, so it is drawn from the text the clock gives now.
+ */
+export function renderBuildView(state: ViewState, container: HTMLElement, view: ViewContext, memo: PanelMemo): void {
   const freshness = statsFreshness(view.meta);
   const { me, plan, cls } = state;
   if (!me || !plan || !cls) {
@@ -31,10 +56,12 @@ export function renderBuildView(state: ViewState, container: HTMLElement, view: 
   const subtitle = [cls, planSourceText(plan, view.meta), `${owned}/${maxPlanSlots} completed`, freshness]
     .filter((part) => part !== '')
     .join(' - ');
-  container.append(makePageHeader(me.name, ' full build', subtitle));
+  container.append(drawPanel(memo, 'header', { title: me.name, accent: ' full build', subtitle }, renderHeader));
 
   const slots = makeElement('div', 'slots');
-  for (const slot of plan.slots) slots.append(renderSlotCard(slot, state, view));
+  plan.slots.forEach((slot, index) => {
+    slots.append(drawPanel(memo, `slot-${index}`, slotCardInputs(slot, state, view), renderSlotCard));
+  });
   for (let i = plan.slots.length; i < maxPlanSlots; i++) {
     const open = makeElement('div', 'slot');
     open.append(makeElement('div', 'slot-why', 'Open slot'));
@@ -42,9 +69,10 @@ export function renderBuildView(state: ViewState, container: HTMLElement, view: 
   }
   container.append(slots);
 
-  const profile = makePanel('Enemy damage profile');
-  if (state.prof) profile.append(renderDamageProfile(state.prof), renderCensus(state.prof));
   const cols = makeElement('div', 'cols');
-  cols.append(renderPlanChanges(view.S, view.changeHistory), profile);
+  cols.append(
+    drawPanel(memo, 'plan-changes', { S: view.S, history: view.changeHistory }, renderPlanChangesPanel),
+    drawPanel(memo, 'damage-profile', state.prof, renderProfilePanel),
+  );
   container.append(cols);
 }

@@ -1,8 +1,11 @@
 // The next item to buy: its price and the gold still missing, its components, and what follows.
 import { makeItemChip } from './item-chip';
 import { roleLabels } from './labels';
+import type { Champion, StaticData } from '../data/catalogue';
+import type { BuildPlan } from '../engine/planner';
+import { statsInputs, type StatsInputs } from './panel-inputs';
 import { statsTag } from './stats-tag';
-import type { ViewContext, ViewState } from './view-state';
+import type { Phase, ViewContext, ViewState } from './view-state';
 import { makeElement, makeGoldValue, makeItemIcon, makePanel } from './widgets';
 
 /** Gold still needed for the next item: what it costs beyond the components held, minus gold held. */
@@ -10,16 +13,41 @@ export function goldStillNeeded(goldNeeded: number, myGold: number | undefined):
   return goldNeeded - Math.floor(myGold ?? 0);
 }
 
+/** What the next-item panel is drawn from. */
+export interface NextItemInputs {
+  readonly S: StaticData;
+  readonly stats: StatsInputs;
+  readonly phase: Phase;
+  readonly me: Champion | undefined;
+  readonly plan: Pick<BuildPlan, 'next' | 'urgent' | 'then'> | undefined;
+  /** Whole gold held, in a game only. */
+  readonly myGold: number | undefined;
+  readonly behind: boolean;
+}
+
+export function nextItemInputs(state: ViewState, view: ViewContext): NextItemInputs {
+  const plan = state.plan;
+  return {
+    S: view.S,
+    stats: statsInputs(view.meta),
+    phase: state.phase,
+    me: state.me,
+    plan: plan && { next: plan.next, urgent: plan.urgent, then: plan.then },
+    myGold: state.phase === 'live' ? Math.floor(state.ctx?.myGold ?? 0) : undefined,
+    behind: state.behind,
+  };
+}
+
 /** The next-item panel: "Build toward first" in champion select, "Next item" in a game. */
-export function renderNextItem(state: ViewState, view: ViewContext): HTMLDivElement {
-  const { S } = view;
-  const panel = makePanel(state.phase === 'pregame' ? 'Build toward first' : 'Next item');
-  const me = state.me;
+export function renderNextItem(inputs: NextItemInputs): HTMLDivElement {
+  const { S } = inputs;
+  const panel = makePanel(inputs.phase === 'pregame' ? 'Build toward first' : 'Next item');
+  const me = inputs.me;
   if (!me) {
     panel.append(makeElement('div', 'why', 'Lock your champion to get a build.'));
     return panel;
   }
-  const plan = state.plan;
+  const plan = inputs.plan;
   const next = plan?.next;
   if (!plan || !next) {
     panel.append(makeElement('div', 'why', 'Build complete - swap components for the next upgrade.'));
@@ -31,14 +59,14 @@ export function renderNextItem(state: ViewState, view: ViewContext): HTMLDivElem
   const info = makeElement('div');
   const sub = makeElement('div', 'next-sub');
   sub.append(makeGoldValue(item.gold, 'next-price'));
-  if (state.phase === 'live') {
-    const needed = goldStillNeeded(next.goldNeeded, state.ctx?.myGold);
+  if (inputs.phase === 'live') {
+    const needed = goldStillNeeded(next.goldNeeded, inputs.myGold);
     if (needed <= 0) sub.append(makeElement('span', 'ok', ' - can buy now'));
     else sub.append(' - ', makeGoldValue(needed, 'inline'), ' more with your components');
   }
   const tags = makeElement('div', 'slot-tags');
   tags.append(makeElement('span', `pill ${role}`, roleLabels[role]));
-  const tag = statsTag(view.meta, me, item, [], state.behind);
+  const tag = statsTag(inputs.stats.store, me, item, [], inputs.behind);
   if (tag) tags.append(tag);
   info.append(makeElement('div', 'next-name', item.name), sub, tags);
   hero.append(makeItemIcon(S, item.id, 'next-ic'), info);

@@ -1,10 +1,12 @@
 // The render dispatch: draws the current view state with the view of the selected tab, or the idle
 // page, into a detached container, then patches the document's view container to match it, so a
-// poll that changed one number repaints that number and not the whole window. The views' pin
+// poll that changed one number repaints that number and not the whole window. A panel whose inputs
+// equal last draw's on the same tab is not even built: its live element stays as it is. The views' pin
 // clicks reach the controller through one listener on the container that reads the clicked
 // element's `pin` data attribute: a patched element always acts on what it now shows.
 import { renderBuildView } from './build-view';
 import { renderIdleView } from './idle-view';
+import { forgetPanels, makePanelMemo, trackPatches, type PanelMemo } from './panel-memo';
 import { patchChildren } from './patch-dom';
 import { updateSplash } from './splash';
 import { renderTeamsView } from './teams-view';
@@ -21,14 +23,29 @@ export function renderView(state: ViewState | undefined, tab: Tab, view: ViewCon
   if (container.dataset['phase'] !== phase) container.dataset['phase'] = phase;
   updateSplash(state?.me);
   if (view) routePins(container, view.togglePin);
+  const memo = panelMemoOf(container, tab);
   const next = makeElement('main');
-  if (!state || state.phase === 'idle' || !view) renderIdleView(state?.idlePhase ?? '', next);
-  else if (tab === 'teams') renderTeamsView(state, next, view);
-  else renderBuildView(state, next, view);
-  patchChildren(container, next);
+  if (!state || state.phase === 'idle' || !view) {
+    forgetPanels(memo);
+    renderIdleView(state?.idlePhase ?? '', next);
+  } else if (tab === 'teams') renderTeamsView(state, next, view, memo);
+  else renderBuildView(state, next, view, memo);
+  patchChildren(container, next, trackPatches(memo));
   // The tooltip may describe an element that just changed or went; every draw closes it, and it
   // opens again when the pointer reaches another item.
   hideTip();
+}
+
+/** Each view container's panels of the last draw, and the tab they were drawn for. */
+const panelMemos = new WeakMap<HTMLElement, { tab: Tab; memo: PanelMemo }>();
+
+/** The container's panel memory; another tab than last time's starts with none. */
+function panelMemoOf(container: HTMLElement, tab: Tab): PanelMemo {
+  const held = panelMemos.get(container);
+  if (held?.tab === tab) return held.memo;
+  const memo = makePanelMemo(container);
+  panelMemos.set(container, { tab, memo });
+  return memo;
 }
 
 /** Where each view container's pin clicks go: the pin of the latest view drawn into it. */

@@ -3,7 +3,7 @@ import { championIconUrl, statsAtLevel, type Item, type StaticData } from '../da
 import { roundHalfUp } from '../data/numbers';
 import { formatThousands } from './formats';
 import { positionLongLabel, positionShortLabel } from './labels';
-import type { TeamRow, ViewContext, ViewState } from './view-state';
+import type { Phase, TeamRow, ViewContext, ViewState } from './view-state';
 import { makeElement, makeIcon, makeItemIcon, makePanel } from './widgets';
 
 /** Item squares in a live row. */
@@ -43,13 +43,37 @@ export function renderRowStats(row: TeamRow, S: StaticData): HTMLDivElement | un
   return block;
 }
 
+/** What a team panel is drawn from. */
+export interface TeamPanelInputs {
+  readonly S: StaticData;
+  readonly title: string;
+  readonly rows: readonly TeamRow[];
+  readonly phase: Phase;
+  /** Enemy panels name the lane opponent, mark the shown threat and pin on a click. */
+  readonly enemies: boolean;
+  /** The shown threat, on the enemy panel only. */
+  readonly threat: { readonly championId: string; readonly manual: boolean } | undefined;
+}
+
+export function teamPanelInputs(
+  title: string,
+  rows: readonly TeamRow[],
+  enemies: boolean,
+  state: ViewState,
+  view: ViewContext,
+): TeamPanelInputs {
+  const threat = enemies && state.threat ? { championId: state.threat.champ.id, manual: state.threat.manual } : undefined;
+  return { S: view.S, title, rows, phase: state.phase, enemies, threat };
+}
+
 /** The badges of a row's name line, in their fixed order. */
-function rowBadges(row: TeamRow, state: ViewState, enemies: boolean): HTMLSpanElement[] {
+function rowBadges(row: TeamRow, inputs: TeamPanelInputs): HTMLSpanElement[] {
+  const { enemies } = inputs;
   const badges: HTMLSpanElement[] = [];
   if (row.isMe) badges.push(makeElement('span', 'badge you', 'You'));
   if (row.isLaneOpp) badges.push(makeElement('span', 'badge lane', 'Your lane'));
-  const threat = state.threat;
-  if (enemies && row.champ && threat && row.champ.id === threat.champ.id) {
+  const threat = inputs.threat;
+  if (enemies && row.champ && threat && row.champ.id === threat.championId) {
     badges.push(makeElement('span', 'badge top', threat.manual ? 'Pinned threat' : 'Top threat'));
   }
   if (row.fed) badges.push(makeElement('span', 'badge fed', 'FED'));
@@ -57,8 +81,8 @@ function rowBadges(row: TeamRow, state: ViewState, enemies: boolean): HTMLSpanEl
   return badges;
 }
 
-function renderRow(row: TeamRow, state: ViewState, view: ViewContext, enemies: boolean): HTMLDivElement {
-  const { S } = view;
+function renderRow(row: TeamRow, inputs: TeamPanelInputs): HTMLDivElement {
+  const { S, enemies, phase } = inputs;
   const classes = ['team-row'];
   if (row.isMe) classes.push('me');
   if (row.isLaneOpp) classes.push('lane');
@@ -68,21 +92,21 @@ function renderRow(row: TeamRow, state: ViewState, view: ViewContext, enemies: b
   const icon = champ ? makeIcon(championIconUrl(S, champ), 'row-ic', champ.name) : makeElement('span', 'row-ic blank');
   const mid = makeElement('div', 'row-mid');
   const name = makeElement('div', 'row-name', champ?.name ?? row.name);
-  name.append(...rowBadges(row, state, enemies));
+  name.append(...rowBadges(row, inputs));
   mid.append(name);
-  if (state.phase === 'live') {
+  if (phase === 'live') {
     const scoreText = rowScoreText(row);
     if (scoreText !== undefined) {
       mid.append(makeElement('div', 'row-sub', scoreText));
       const stats = renderRowStats(row, S);
       if (stats) mid.append(stats);
     }
-  } else if (state.phase === 'pregame' && row.position !== '') {
+  } else if (phase === 'pregame' && row.position !== '') {
     mid.append(makeElement('div', 'row-sub', positionLongLabel(row.position) ?? ''));
   }
   element.append(makeElement('span', 'pos', positionShortLabel(row.position) ?? ''), icon, mid);
 
-  if (state.phase === 'live') {
+  if (phase === 'live') {
     const items = makeElement('div', 'row-items');
     for (const entry of row.items.slice(0, rowItemSlots)) items.append(makeItemIcon(S, entry.itemID, 'item-ic'));
     for (let i = items.childElementCount; i < rowItemSlots; i++) items.append(makeElement('span', 'item-ic empty'));
@@ -98,19 +122,14 @@ function renderRow(row: TeamRow, state: ViewState, view: ViewContext, enemies: b
 }
 
 /** A team panel over `rows`; enemy panels name the lane opponent and pin on a click. */
-export function renderTeamPanel(
-  title: string,
-  rows: readonly TeamRow[],
-  state: ViewState,
-  enemies: boolean,
-  view: ViewContext,
-): HTMLDivElement {
+export function renderTeamPanel(inputs: TeamPanelInputs): HTMLDivElement {
+  const { title, rows, enemies } = inputs;
   const laneChamp = enemies ? rows.find((row) => row.isLaneOpp)?.champ : undefined;
   const panel = makePanel(title, laneChamp ? `your lane: ${laneChamp.name}` : undefined);
   if (rows.length === 0) {
     panel.append(makeElement('div', 'why', enemies ? 'Enemy picks appear as they lock in.' : 'Waiting for your team.'));
     return panel;
   }
-  for (const row of rows) panel.append(renderRow(row, state, view, enemies));
+  for (const row of rows) panel.append(renderRow(row, inputs));
   return panel;
 }

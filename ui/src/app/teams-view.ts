@@ -3,10 +3,11 @@
 import type { GameContext } from '../engine/live-context';
 import { formatClock } from './formats';
 import { positionLongLabel } from './labels';
-import { renderNextItem } from './next-item-panel';
-import { renderRecommendations } from './recommendations-panel';
-import { renderTeamPanel } from './team-panel';
-import { renderThreatPanel } from './threat-panel';
+import { nextItemInputs, renderNextItem } from './next-item-panel';
+import { drawPanel, type PanelMemo } from './panel-memo';
+import { recommendationInputs, renderRecommendation } from './recommendations-panel';
+import { renderTeamPanel, teamPanelInputs } from './team-panel';
+import { renderThreatPanel, threatPanelInputs } from './threat-panel';
 import type { ViewContext, ViewState } from './view-state';
 import { makeElement, makeGoldValue, makePageHeader } from './widgets';
 
@@ -18,8 +19,16 @@ function tile(label: string, value: string | HTMLElement, extraClass?: string): 
   return element;
 }
 
+/** What the score tiles show: the game's figures, the gold held in whole coins. */
+export type ScoreTilesInputs = Pick<GameContext, 'killsAlly' | 'killsEnemy' | 'dragonsAlly' | 'dragonsEnemy' | 'myGold' | 'gameTime'>;
+
+export function scoreTilesInputs(ctx: GameContext): ScoreTilesInputs {
+  const { killsAlly, killsEnemy, dragonsAlly, dragonsEnemy, gameTime } = ctx;
+  return { killsAlly, killsEnemy, dragonsAlly, dragonsEnemy, myGold: Math.floor(ctx.myGold), gameTime };
+}
+
 /** Kills, dragons, gold and game time of a running game; a tie counts as a lead. */
-export function renderScoreTiles(ctx: GameContext): HTMLDivElement {
+export function renderScoreTiles(ctx: ScoreTilesInputs): HTMLDivElement {
   const tiles = makeElement('div', 'tiles');
   tiles.append(
     tile('Kills', `${ctx.killsAlly} - ${ctx.killsEnemy}`, ctx.killsAlly >= ctx.killsEnemy ? 'lead' : 'behind'),
@@ -30,33 +39,54 @@ export function renderScoreTiles(ctx: GameContext): HTMLDivElement {
   return tiles;
 }
 
+/** A page header's lines. */
+export interface HeaderInputs {
+  readonly title: string;
+  readonly accent: string;
+  readonly subtitle?: string | undefined;
+}
+
+export function renderHeader(inputs: HeaderInputs): HTMLDivElement {
+  return makePageHeader(inputs.title, inputs.accent, inputs.subtitle);
+}
+
 /** The header: the player's champion against the lane opponent, or the enemy comp before a pick. */
-function renderHeader(state: ViewState): HTMLDivElement {
+function headerInputs(state: ViewState): HeaderInputs {
   const me = state.me;
-  if (!me) return makePageHeader('Enemy', ' comp');
+  if (!me) return { title: 'Enemy', accent: ' comp' };
   const laneOpp = state.enemies.find((row) => row.isLaneOpp);
   const opponent = laneOpp?.champ;
   const accent = opponent ? ` vs ${opponent.name}` : '';
   const position = laneOpp?.position ?? '';
   const subtitle = opponent && position !== '' ? `${positionLongLabel(position) ?? position} lane` : undefined;
-  return makePageHeader(me.name, accent, subtitle);
+  return { title: me.name, accent, subtitle };
 }
 
-/** Appends the Teams page of a live or pregame view state to `container`. */
-export function renderTeamsView(state: ViewState, container: HTMLElement, view: ViewContext): void {
-  container.append(renderHeader(state));
-  if (state.phase === 'live' && state.ctx) container.append(renderScoreTiles(state.ctx));
+/**
+ * Appends the Teams page of a live or pregame view state to `container`; each panel whose inputs
+ * `memo` holds from the last draw stands there as a placeholder for the element already shown.
+ */
+export function renderTeamsView(state: ViewState, container: HTMLElement, view: ViewContext, memo: PanelMemo): void {
+  container.append(drawPanel(memo, 'header', headerInputs(state), renderHeader));
+  if (state.phase === 'live' && state.ctx) {
+    container.append(drawPanel(memo, 'score-tiles', scoreTilesInputs(state.ctx), renderScoreTiles));
+  }
 
   const left = makeElement('div');
-  left.append(renderNextItem(state, view));
-  if (state.enemies.some((row) => row.champ)) left.append(renderThreatPanel(state, view));
+  left.append(drawPanel(memo, 'next-item', nextItemInputs(state, view), renderNextItem));
+  if (state.enemies.some((row) => row.champ)) {
+    left.append(drawPanel(memo, 'threat', threatPanelInputs(state, view), renderThreatPanel));
+  }
   if (state.recs.length > 0) {
-    left.append(makeElement('div', 'section-h', 'Recommended'), ...renderRecommendations(state, view));
+    left.append(makeElement('div', 'section-h', 'Recommended'));
+    recommendationInputs(state, view).forEach((inputs, index) => {
+      left.append(drawPanel(memo, `recommendation-${index}`, inputs, renderRecommendation));
+    });
   }
   const right = makeElement('div');
   right.append(
-    renderTeamPanel('Enemy team', state.enemies, state, true, view),
-    renderTeamPanel('Your team', state.allies, state, false, view),
+    drawPanel(memo, 'enemy-team', teamPanelInputs('Enemy team', state.enemies, true, state, view), renderTeamPanel),
+    drawPanel(memo, 'your-team', teamPanelInputs('Your team', state.allies, false, state, view), renderTeamPanel),
   );
   const cols = makeElement('div', 'cols');
   cols.append(left, right);

@@ -5,6 +5,7 @@ import type { MetaStore } from '../data/meta-store';
 import { deathBucketOf, profileLabels, type Threat, type ThreatTiming } from '../engine/threats';
 import { formatPercent } from './formats';
 import { makeItemChip } from './item-chip';
+import { statsInputs, type StatsInputs } from './panel-inputs';
 import type { ViewContext, ViewState } from './view-state';
 import { makeElement, makeIcon, makePanel } from './widgets';
 
@@ -58,20 +59,47 @@ function renderDataLine(S: StaticData, meta: MetaStore, me: Champion, threat: Th
   return line;
 }
 
+/** What the threat panel is drawn from. */
+export interface ThreatPanelInputs {
+  readonly S: StaticData;
+  readonly stats: StatsInputs;
+  readonly me: Champion | undefined;
+  readonly threat: Threat | undefined;
+  readonly timing: ThreatTiming | undefined;
+  readonly threats: readonly Threat[];
+  /** Where the shown threat stands among the ranked ones (-1 when it is none of them). */
+  readonly topRank: number;
+  readonly pinnedThreatId: string | undefined;
+}
+
+export function threatPanelInputs(state: ViewState, view: ViewContext): ThreatPanelInputs {
+  return {
+    S: view.S,
+    stats: statsInputs(view.meta),
+    me: state.me,
+    threat: state.threat,
+    timing: state.timing,
+    threats: state.threats,
+    topRank: state.threat ? state.threats.indexOf(state.threat) : -1,
+    pinnedThreatId: view.pinnedThreatId,
+  };
+}
+
 /** The pin row: every ranked threat by name in the user's locale, and "Auto" while one is pinned. */
-function renderPinRow(state: ViewState, view: ViewContext): HTMLDivElement {
+function renderPinRow(inputs: ThreatPanelInputs): HTMLDivElement {
+  const top = inputs.threats[inputs.topRank];
   const row = makeElement('div', 'pin-row');
   row.append(makeElement('span', 'comp-lbl', 'Pick manually'));
-  const byName = [...state.threats].sort((a, b) => a.name.localeCompare(b.name));
+  const byName = [...inputs.threats].sort((a, b) => a.name.localeCompare(b.name));
   for (const threat of byName) {
     const classes = ['pin'];
-    if (view.pinnedThreatId === threat.champ.id) classes.push('active');
-    if (threat === state.threat) classes.push('top');
-    const icon = makeIcon(championIconUrl(view.S, threat.champ), classes.join(' '), threat.name);
+    if (inputs.pinnedThreatId === threat.champ.id) classes.push('active');
+    if (threat === top) classes.push('top');
+    const icon = makeIcon(championIconUrl(inputs.S, threat.champ), classes.join(' '), threat.name);
     icon.dataset['pin'] = threat.champ.id;
     row.append(icon);
   }
-  const pinned = view.pinnedThreatId;
+  const pinned = inputs.pinnedThreatId;
   if (pinned !== undefined) {
     const auto = makeElement('button', 'pin-auto', 'Auto');
     auto.type = 'button';
@@ -83,8 +111,8 @@ function renderPinRow(state: ViewState, view: ViewContext): HTMLDivElement {
 }
 
 /** The threat panel, titled "Biggest threat", noting whether the user pinned it. */
-export function renderThreatPanel(state: ViewState, view: ViewContext): HTMLDivElement {
-  const threat = state.threat;
+export function renderThreatPanel(inputs: ThreatPanelInputs): HTMLDivElement {
+  const threat = inputs.threat;
   const panel = makePanel('Biggest threat', threat?.manual ? 'pinned by you' : 'auto');
   if (!threat) {
     panel.append(makeElement('div', 'why', 'Appears once enemy champions are known.'));
@@ -97,12 +125,13 @@ export function renderThreatPanel(state: ViewState, view: ViewContext): HTMLDivE
   const pillClass = threat.personLevel || threat.manual ? 'pill next' : 'pill';
   nameLine.append(makeElement('span', pillClass, profileLabels[threat.profile]));
   info.append(nameLine, makeElement('div', 'threat-why', threatWhyText(threat)));
-  if (state.timing) info.append(makeElement('div', 'threat-why', timingText(state.timing)));
-  hero.append(makeIcon(championIconUrl(view.S, threat.champ), 'threat-ic', threat.champ.name), info);
+  if (inputs.timing) info.append(makeElement('div', 'threat-why', timingText(inputs.timing)));
+  hero.append(makeIcon(championIconUrl(inputs.S, threat.champ), 'threat-ic', threat.champ.name), info);
   panel.append(hero);
 
-  const dataLine = state.me && view.meta ? renderDataLine(view.S, view.meta, state.me, threat) : undefined;
+  const meta = inputs.stats.store;
+  const dataLine = inputs.me && meta ? renderDataLine(inputs.S, meta, inputs.me, threat) : undefined;
   if (dataLine) panel.append(dataLine);
-  panel.append(renderPinRow(state, view));
+  panel.append(renderPinRow(inputs));
   return panel;
 }

@@ -86,9 +86,13 @@ export async function shownView(page: Page): Promise<{ phase: string | undefined
   }));
 }
 
-/** Marks the view's current content, so a redraw (which replaces it) can be told apart. */
+/**
+ * Marks the view's current content, so a redraw can be told apart: the mark goes on the last block
+ * of the page (the columns, or the idle box), which a draw always patches, while a panel whose
+ * inputs did not change stays as it is, mark and all.
+ */
 export async function markView(page: Page): Promise<void> {
-  await page.evaluate(() => document.getElementById('view')?.firstElementChild?.setAttribute('data-test-mark', ''));
+  await page.evaluate(() => document.getElementById('view')?.lastElementChild?.setAttribute('data-test-mark', ''));
 }
 
 export async function viewStillMarked(page: Page): Promise<boolean> {

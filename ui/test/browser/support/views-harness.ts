@@ -8,6 +8,10 @@ import type { LiveSnapshot } from '../../../src/engine/live-context';
 import type { PlanChange } from '../../../src/engine/planner';
 import { initialState, runPoll, togglePinIn } from '../../../src/app/poll';
 import { renderView } from '../../../src/app/render';
+import { renderBuildView } from '../../../src/app/build-view';
+import { makePanelMemo } from '../../../src/app/panel-memo';
+import { patchChildren } from '../../../src/app/patch-dom';
+import { renderTeamsView } from '../../../src/app/teams-view';
 import { buildLiveView, buildPregameView, type BuildInput } from '../../../src/app/view-builders';
 import type { ChampSelectSession, ControllerState, Tab, ViewState } from '../../../src/app/view-state';
 import type { PollScript, PollStep } from '../../fixtures/poll-scripts';
@@ -29,6 +33,12 @@ export interface ViewsHarness {
   liveView(snap: LiveSnapshot, pinnedThreatId?: string): ViewState;
   pregameView(session: ChampSelectSession): ViewState;
   draw(state: ViewState | undefined, options?: DrawOptions): void;
+  /**
+   * Draws a live or pregame state by building every panel anew and patching the view with the
+   * whole page, as draws did before unchanged panels were kept: the reference a measurement
+   * compares `draw` against. The panels kept by `draw` stay as they are, and equal.
+   */
+  drawWhole(state: ViewState, options?: DrawOptions): void;
   /** The champion ids passed to the pin, in order. */
   readonly pins: string[];
   /**
@@ -79,6 +89,20 @@ const harness: ViewsHarness = {
       changeHistory: options.changeHistory ?? [],
       togglePin: (id) => pins.push(id),
     });
+  },
+  drawWhole(state, options = {}) {
+    const view = {
+      S: catalogue(),
+      meta,
+      pinnedThreatId: options.pinnedThreatId,
+      changeHistory: options.changeHistory ?? [],
+      togglePin: (id: string) => pins.push(id),
+    };
+    const next = document.createElement('main');
+    const nothingKept = makePanelMemo(next);
+    if ((options.tab ?? 'teams') === 'teams') renderTeamsView(state, next, view, nothingKept);
+    else renderBuildView(state, next, view, nothingKept);
+    patchChildren(document.getElementById('view')!, next);
   },
   pins,
   findItem,
