@@ -19,8 +19,14 @@
 // 4. command overhead: live_get through the bridge over a bare libcurl request to the same server,
 //    both with a fresh connection for each request and with one kept open between them as the
 //    app keeps its own.
+//
+// Beside the floor, the view floor: the same floor program showing a still copy of the app's view
+// of the live game, taken from the running app, with a script that replays the view's changes as
+// the app's polls made them (tools/measure/floor/view-floor.js). It is what WebKit alone costs to
+// show and redraw that view; what the app costs over it is the app's own (its scripts, its host,
+// the bridge and the requests).
 import { spawnSync } from 'node:child_process';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { cp, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -39,6 +45,7 @@ const mirrorPort = 47461;
 const livePath = '/liveclientdata/allgamedata';
 const firstViewMark = 'rarezaru:first-view';
 const floorMark = 'floor:first-script';
+const viewFloorMark = 'floor:first-view';
 
 const targets = {
   memoryMb: 25,
@@ -53,6 +60,8 @@ interface Programs {
   automation: string;
   floor: string;
   bareGet: string;
+  /** The interface as the app carries it (style sheet, typeface, pictures): the view floor's copy uses it. */
+  uiAssets: string;
 }
 
 function cmake(args: string[]): void {
@@ -74,6 +83,7 @@ function build(): Programs {
     automation: join(automation, 'host/src/app/rarezaru'),
     floor: join(automation, 'tools/measure/rarezaru_floor'),
     bareGet: join(automation, 'tools/measure/bare_get'),
+    uiAssets: join(automation, 'ui'),
   };
 }
 
@@ -274,22 +284,112 @@ async function commandsInWindow(display: Display, programs: Programs, home: stri
   return figures;
 }
 
+/** A still copy of the app's live view and its changes, for the floor program to show. */
+interface ViewCopy {
+  page: string;
+  /** Changes recorded, over how many seconds. */
+  changes: number;
+  seconds: number;
+}
+
+/**
+ * Takes the view floor's copy from the app following the playing game: the document's body as
+ * drawn, then every change the app's polls make to it over `seconds`, each list with its time.
+ */
+async function copyLiveView(display: Display, programs: Programs, home: string, game: Game, folder: string, seconds: number): Promise<ViewCopy> {
+  await game.simulator.seek('game-on');
+  game.simulator.play();
+  const app = await launchApp(display, { binary: programs.automation, home, env: game.env });
+  let copy: { body: string; lang: string; batches: { atMs: number; changes: unknown[] }[]; splash: string | null };
+  try {
+    await app.session.execute(
+      `const [name] = arguments;
+       while (performance.getEntriesByName(name).length === 0) await new Promise((resolve) => setTimeout(resolve, 25));`,
+      firstViewMark,
+    );
+    await delay(3000);
+    copy = await app.session.execute(
+      `const [seconds] = arguments;
+       const body = document.body;
+       // Child indices from the body; none for a node no longer in the document.
+       const pathOf = (node) => {
+         const path = [];
+         for (let at = node; at !== body; at = at.parentNode) {
+           if (!at || !at.parentNode) return null;
+           path.unshift(Array.prototype.indexOf.call(at.parentNode.childNodes, at));
+         }
+         return path;
+       };
+       const started = performance.now();
+       const batches = [];
+       const observer = new MutationObserver((records) => {
+         const changes = [];
+         for (const record of records) {
+           const path = pathOf(record.target);
+           if (!path) continue;
+           if (record.type === 'characterData') changes.push({ kind: 'text', path, value: record.target.data });
+           else if (record.type === 'attributes') changes.push({ kind: 'attribute', path, name: record.attributeName, value: record.target.getAttribute(record.attributeName) });
+           else changes.push({ kind: 'children', path, value: record.target.innerHTML });
+         }
+         if (changes.length > 0) batches.push({ atMs: performance.now() - started, changes });
+       });
+       const html = body.innerHTML;
+       observer.observe(body, { subtree: true, childList: true, attributes: true, characterData: true });
+       await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+       observer.disconnect();
+       const splash = performance.getEntriesByType('resource').map((entry) => entry.name).find((name) => name.includes('/img/champion/splash/')) ?? null;
+       return { body: html, lang: document.documentElement.lang, batches, splash };`,
+      seconds,
+    );
+  } finally {
+    await app.stop();
+    game.simulator.pause();
+  }
+  await mkdir(folder, { recursive: true });
+  await cp(join(programs.uiAssets, 'style.css'), join(folder, 'style.css'));
+  await cp(join(programs.uiAssets, 'assets'), join(folder, 'assets'), { recursive: true });
+  await cp(join(repoRoot, 'tools/measure/floor/view-floor.js'), join(folder, 'view-floor.js'));
+  await writeFile(join(folder, 'changes.js'), `const viewChanges = ${JSON.stringify({ periodMs: seconds * 1000, splash: copy.splash, batches: copy.batches })};\n`);
+  const page = join(folder, 'view.html');
+  await writeFile(
+    page,
+    `<!doctype html><html lang="${copy.lang}"><head><meta charset="utf-8"><link rel="stylesheet" href="style.css"></head>` +
+      `<body>${copy.body}<script src="changes.js"></script><script src="view-floor.js"></script></body></html>`,
+  );
+  return { page, changes: copy.batches.reduce((sum, batch) => sum + batch.changes.length, 0), seconds };
+}
+
+/** Whether the copy replays: changes applied and missed over `seconds` in the floor program. */
+async function replayCheck(display: Display, programs: Programs, home: string, view: ViewCopy): Promise<{ applied: number; missed: number }> {
+  const floor = await launchApp(display, { binary: programs.floor, args: ['--page', view.page], home });
+  try {
+    await delay(view.seconds * 1000 + 1500);
+    return await floor.session.execute<{ applied: number; missed: number }>(`return globalThis.viewFloorReplay ?? { applied: 0, missed: 0 };`);
+  } finally {
+    await floor.stop();
+  }
+}
+
 interface Run {
   appStart: StartTimes;
   floorStartMs: number;
   floorFromNavigationMs: number;
   floor: Settled;
+  viewFloorStart: StartTimes;
+  viewFloor: Settled;
   demo: Settled;
   live: Settled;
   window: WindowFigures;
 }
 
-async function oneRun(display: Display, programs: Programs, homes: Homes, game: Game, seconds: number): Promise<Run> {
+async function oneRun(display: Display, programs: Programs, homes: Homes, game: Game, view: ViewCopy, seconds: number): Promise<Run> {
   const appStart = await timeToMark(display, programs.automation, ['--demo'], homes.app, firstViewMark);
   const floorStart = await timeToMark(display, programs.floor, [], homes.floor, floorMark);
   const floorStartMs = floorStart.markMs;
   const floorFromNavigationMs = floorStart.fromNavigationMs;
   const floor = await runFor(display, programs.floor, [], homes.floor, {}, seconds);
+  const viewFloorStart = await timeToMark(display, programs.floor, ['--page', view.page], homes.floor, viewFloorMark);
+  const viewFloor = await runFor(display, programs.floor, ['--page', view.page], homes.floor, {}, seconds);
   const demo = await runFor(display, programs.release, ['--demo'], homes.app, {}, seconds);
   await game.simulator.seek('game-on');
   game.simulator.pause();
@@ -299,7 +399,7 @@ async function oneRun(display: Display, programs: Programs, homes: Homes, game: 
     ...(await pollsInWindow(display, programs, homes.app, game, Math.min(15, seconds))),
     ...(await commandsInWindow(display, programs, homes.app, game, 10)),
   };
-  return { appStart, floorStartMs, floorFromNavigationMs, floor, demo, live, window };
+  return { appStart, floorStartMs, floorFromNavigationMs, floor, viewFloorStart, viewFloor, demo, live, window };
 }
 
 function median(values: number[]): number {
@@ -349,10 +449,13 @@ function report(runs: Run[], seconds: number): void {
   if (!last) return;
   console.log(`\nwhere the memory is (last run, after ${seconds} s):`);
   printTree('floor', last.floor);
+  printTree('view floor (the floor program showing a still copy of the live view, replaying its changes)', last.viewFloor);
   printTree('Rarezaru, demo (plain release build)', last.demo);
   printTree('Rarezaru, following the live game (automation build)', last.live);
   printPartsOverFloor('demo', last.demo, last.floor);
   printPartsOverFloor('live game', last.live, last.floor);
+  printPartsOverFloor('view floor', last.viewFloor, last.floor);
+  printPartsOverFloor('live game over the view floor', last.live, last.viewFloor);
 
   const demoDiff = runs.map((run) => (run.demo.memory.totalKb - run.floor.memory.totalKb) / 1024);
   const liveDiff = runs.map((run) => (run.live.memory.totalKb - run.floor.memory.totalKb) / 1024);
@@ -365,6 +468,10 @@ function report(runs: Run[], seconds: number): void {
   const startRatio = runs.map((run) => run.appStart.markMs / run.floorStartMs);
   const liveCpu = runs.map((run) => run.live.cpuShare * 100);
   const floorCpu = runs.map((run) => run.floor.cpuShare * 100);
+  const viewFloorCpu = runs.map((run) => run.viewFloor.cpuShare * 100);
+  const viewFloorMb = runs.map((run) => (run.viewFloor.memory.totalKb - run.floor.memory.totalKb) / 1024);
+  const liveOverViewMb = runs.map((run) => (run.live.memory.totalKb - run.viewFloor.memory.totalKb) / 1024);
+  const viewStartRatio = runs.map((run) => run.viewFloorStart.markMs / run.floorStartMs);
   const demoCpu = runs.map((run) => run.demo.cpuShare * 100);
   const pollMs = runs.flatMap((run) => run.window.pollScriptMs.map((script, i) => script + (run.window.pollFrameMs[i] ?? 0)));
   const scriptMs = runs.flatMap((run) => run.window.pollScriptMs);
@@ -380,8 +487,15 @@ function report(runs: Run[], seconds: number): void {
     );
   memoryLine('demo', demoDiff, demoAnon);
   memoryLine('live game', liveDiff, liveAnon);
+  // What WebKit alone costs to show the same view, and what the app costs over that.
+  console.log(
+    `    (the view floor, showing a still copy of the live view: floor + ${median(viewFloorMb).toFixed(1)} MB [${each(viewFloorMb, 1)}]; the app following the game over it: + ${median(liveOverViewMb).toFixed(1)} MB [${each(liveOverViewMb, 1)}])`,
+  );
   console.log(
     `  start-up: ${median(runs.map((r) => r.appStart.markMs)).toFixed(0)} ms to the first painted view = ${median(startRatio).toFixed(2)} x the floor's first script [${each(startRatio, 2)}]  target <= ${targets.startupRatio}: ${verdict(median(startRatio) <= targets.startupRatio)}`,
+  );
+  console.log(
+    `    (the view floor's first painted frame of the same view, with no script of the app's: ${median(runs.map((r) => r.viewFloorStart.markMs)).toFixed(0)} ms = ${median(viewStartRatio).toFixed(2)} x [${each(viewStartRatio, 2)}]; ${median(runs.map((r) => r.viewFloorStart.fromNavigationMs)).toFixed(0)} ms from navigation start)`,
   );
   console.log(`    (the app's own scripts have run ${median(runs.map((r) => r.appStart.scriptsMs)).toFixed(0)} ms after process start; the rest is the catalogue from its cache, the analysis and the first frame)`);
   // Both programs spend about as long launching (and, for the app, entering its sandbox) before
@@ -391,6 +505,9 @@ function report(runs: Run[], seconds: number): void {
   );
   console.log(
     `  poll cost: ${median(liveCpu).toFixed(2)} % of a core over ${seconds} s of the live game [${each(liveCpu, 2)}] (floor ${median(floorCpu).toFixed(2)} %, demo ${median(demoCpu).toFixed(2)} %)  target <= ${targets.pollCpuPercent} %: ${verdict(median(liveCpu) <= targets.pollCpuPercent)}`,
+  );
+  console.log(
+    `    (the view floor replaying the same changes, which is WebKit's own share of drawing them: ${median(viewFloorCpu).toFixed(2)} % [${each(viewFloorCpu, 2)}]; the app over it: ${median(runs.map((r) => (r.live.cpuShare - r.viewFloor.cpuShare) * 100)).toFixed(2)} %)`,
   );
   console.log(
     `  one poll in the window: ${median(pollMs).toFixed(1)} ms answers to drawn view (view built ${median(scriptMs).toFixed(1)} ms + its frame ${median(frameMs).toFixed(1)} ms; ${pollMs.length} polls, max ${Math.max(...pollMs).toFixed(1)} ms)  target <= ${targets.pollMs} ms: ${verdict(median(pollMs) <= targets.pollMs)}`,
@@ -441,9 +558,14 @@ async function main(): Promise<void> {
     // Warm-up, not counted: the app fills its static-data cache, both programs make their folders.
     await runFor(display, programs.release, ['--demo'], homes.app, {}, 5);
     await runFor(display, programs.floor, [], homes.floor, {}, 1);
+    const view = await copyLiveView(display, programs, homes.app, game, join(scratch, 'view-floor'), 20);
+    const replay = await replayCheck(display, programs, homes.floor, view);
+    console.log(
+      `view floor: the app's live view with ${view.changes} changes over ${view.seconds} s; the floor program replayed ${replay.applied}, of which ${replay.missed} found no node`,
+    );
     const results: Run[] = [];
     for (let run = 0; run < runs; run += 1) {
-      results.push(await oneRun(display, programs, homes, game, seconds));
+      results.push(await oneRun(display, programs, homes, game, view, seconds));
       console.log(`run ${run + 1} of ${runs} done; load average ${loadavg().map((load) => load.toFixed(2)).join(' ')}`);
     }
     report(results, seconds);

@@ -7,6 +7,10 @@
 //
 // When WebKitWebDriver launches it, it hands its one view to the automation session, so the
 // measurement can read the page's own clock the same way for this program and for the app.
+//
+// With `--page FILE` it shows that document instead: the measurement gives it a still copy of the
+// app's drawn view with a script that replays the view's own changes once a second (view-floor.js),
+// which is what WebKit alone costs to show and redraw the app's view, without the app's scripts.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -37,6 +41,10 @@ static void on_view_close(WebKitWebView* view, gpointer window) {
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
+    const char* page_file = NULL;
+    for (int i = 1; i + 1 < argc; i++) {
+        if (g_strcmp0(argv[i], "--page") == 0) page_file = argv[i + 1];
+    }
     const gboolean automated = g_getenv("WEBKIT_INSPECTOR_SERVER") != NULL;
     WebKitWebContext* context = webkit_web_context_get_default();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -53,7 +61,19 @@ int main(int argc, char** argv) {
         g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
         g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
     }
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), page, "about:blank");
+    if (page_file) {
+        gchar* absolute = g_canonicalize_filename(page_file, NULL);
+        gchar* uri = g_filename_to_uri(absolute, NULL, NULL);
+        if (!uri) {
+            g_printerr("floor: cannot name %s as a file address\n", absolute);
+            return 1;
+        }
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);
+        g_free(uri);
+        g_free(absolute);
+    } else {
+        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), page, "about:blank");
+    }
     gtk_widget_show_all(window);
     gtk_main();
     return 0;
