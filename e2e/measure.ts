@@ -35,6 +35,7 @@ import { startSimulator, type Simulator } from '../tools/simulator/simulator';
 import { launchApp, privateEnvironment, repoRoot } from './support/app';
 import { shellModules } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
+import { gameEnvironment } from './support/simulated_game';
 import { delay, output, spawnGroup } from './support/processes';
 import { startedAtMs } from './support/proctree';
 import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type PartName, type TreeMemory } from './support/resources';
@@ -547,11 +548,7 @@ async function main(): Promise<void> {
   });
   const game: Game = {
     simulator,
-    env: {
-      REVAVUZAD_EVIDIRAD: simulator.lockfilePath,
-      RAREZARU_TEST_LIVE_ORIGIN: `https://127.0.0.1:${simulator.livePort}`,
-      RAREZARU_TEST_GAME_ROOT_PEM: simulator.rootCertPath,
-    },
+    env: gameEnvironment(simulator),
   };
   const display = await startDisplay();
   try {

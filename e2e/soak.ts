@@ -33,6 +33,7 @@ import { startMirror } from '../tools/mirror/mirror.mjs';
 import { startSimulator, type Simulator } from '../tools/simulator/simulator';
 import { appBinary, launchApp, repoRoot, type RunningApp } from './support/app';
 import { startDisplay } from './support/display';
+import { gameEnvironment } from './support/simulated_game';
 import { delay, waitFor } from './support/processes';
 import { treeMemory } from './support/resources';
 import { fitLine, type Line } from './support/linear-fit';
@@ -197,11 +198,7 @@ async function main(): Promise<void> {
     });
     app = await launchApp(display, {
       binary,
-      env: {
-        REVAVUZAD_EVIDIRAD: simulator.lockfilePath,
-        RAREZARU_TEST_LIVE_ORIGIN: `https://127.0.0.1:${simulator.livePort}`,
-        RAREZARU_TEST_GAME_ROOT_PEM: simulator.rootCertPath,
-      },
+      env: gameEnvironment(simulator),
     });
     const running = app;
     await waitFor('the page to draw its first view', async () => ((await pageFigures(running)).elements > 0 ? true : undefined), 30000);

@@ -38,17 +38,18 @@ export async function startSimulatedGame(scenarioFile: string, startAt?: string,
   };
 }
 
+/** What an automation build needs in its environment to find the simulated game where the real one would be. */
+export function gameEnvironment(simulator: Simulator): Record<string, string> {
+  return {
+    REVAVUZAD_EVIDIRAD: simulator.lockfilePath,
+    RAREZARU_TEST_LIVE_ORIGIN: `https://127.0.0.1:${simulator.livePort}`,
+    RAREZARU_TEST_GAME_ROOT_PEM: simulator.rootCertPath,
+  };
+}
+
 /** The test build of the app, finding the simulated game where the real one would be. */
 export function launchAgainst(display: Display, simulator: Simulator, options: LaunchOptions = {}): Promise<RunningApp> {
-  return launchApp(display, {
-    ...options,
-    env: {
-      REVAVUZAD_EVIDIRAD: simulator.lockfilePath,
-      RAREZARU_TEST_LIVE_ORIGIN: `https://127.0.0.1:${simulator.livePort}`,
-      RAREZARU_TEST_GAME_ROOT_PEM: simulator.rootCertPath,
-      ...options.env,
-    },
-  });
+  return launchApp(display, { ...options, env: { ...gameEnvironment(simulator), ...options.env } });
 }
 
 /** The snapshot the live API serves now, fetched as the app fetches it. */
