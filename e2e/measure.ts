@@ -26,7 +26,7 @@
 // show and redraw that view; what the app costs over it is the app's own (its scripts, its host,
 // the bridge and the requests).
 import { spawnSync } from 'node:child_process';
-import { cp, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -36,6 +36,7 @@ import { launchApp, privateEnvironment, repoRoot } from './support/app';
 import { shellModules } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
 import { gameEnvironment } from './support/simulated_game';
+import { copyLiveView, replayCheck, viewFloorMark, type ViewCopy } from './support/view-copy';
 import { delay, output, spawnGroup } from './support/processes';
 import { startedAtMs } from './support/proctree';
 import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type PartName, type TreeMemory } from './support/resources';
@@ -46,7 +47,6 @@ const mirrorPort = 47461;
 const livePath = '/liveclientdata/allgamedata';
 const firstViewMark = 'rarezaru:first-view';
 const floorMark = 'floor:first-script';
-const viewFloorMark = 'floor:first-view';
 
 const targets = {
   memoryMb: 25,
@@ -285,92 +285,6 @@ async function commandsInWindow(display: Display, programs: Programs, home: stri
   return figures;
 }
 
-/** A still copy of the app's live view and its changes, for the floor program to show. */
-interface ViewCopy {
-  page: string;
-  /** Changes recorded, over how many seconds. */
-  changes: number;
-  seconds: number;
-}
-
-/**
- * Takes the view floor's copy from the app following the playing game: the document's body as
- * drawn, then every change the app's polls make to it over `seconds`, each list with its time.
- */
-async function copyLiveView(display: Display, programs: Programs, home: string, game: Game, folder: string, seconds: number): Promise<ViewCopy> {
-  await game.simulator.seek('game-on');
-  game.simulator.play();
-  const app = await launchApp(display, { binary: programs.automation, home, env: game.env });
-  let copy: { body: string; lang: string; batches: { atMs: number; changes: unknown[] }[]; splash: string | null };
-  try {
-    await app.session.execute(
-      `const [name] = arguments;
-       while (performance.getEntriesByName(name).length === 0) await new Promise((resolve) => setTimeout(resolve, 25));`,
-      firstViewMark,
-    );
-    await delay(3000);
-    copy = await app.session.execute(
-      `const [seconds] = arguments;
-       const body = document.body;
-       // Child indices from the body; none for a node no longer in the document.
-       const pathOf = (node) => {
-         const path = [];
-         for (let at = node; at !== body; at = at.parentNode) {
-           if (!at || !at.parentNode) return null;
-           path.unshift(Array.prototype.indexOf.call(at.parentNode.childNodes, at));
-         }
-         return path;
-       };
-       const started = performance.now();
-       const batches = [];
-       const observer = new MutationObserver((records) => {
-         const changes = [];
-         for (const record of records) {
-           const path = pathOf(record.target);
-           if (!path) continue;
-           if (record.type === 'characterData') changes.push({ kind: 'text', path, value: record.target.data });
-           else if (record.type === 'attributes') changes.push({ kind: 'attribute', path, name: record.attributeName, value: record.target.getAttribute(record.attributeName) });
-           else changes.push({ kind: 'children', path, value: record.target.innerHTML });
-         }
-         if (changes.length > 0) batches.push({ atMs: performance.now() - started, changes });
-       });
-       const html = body.innerHTML;
-       observer.observe(body, { subtree: true, childList: true, attributes: true, characterData: true });
-       await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-       observer.disconnect();
-       const splash = performance.getEntriesByType('resource').map((entry) => entry.name).find((name) => name.includes('/img/champion/splash/')) ?? null;
-       return { body: html, lang: document.documentElement.lang, batches, splash };`,
-      seconds,
-    );
-  } finally {
-    await app.stop();
-    game.simulator.pause();
-  }
-  await mkdir(folder, { recursive: true });
-  await cp(join(programs.uiAssets, 'style.css'), join(folder, 'style.css'));
-  await cp(join(programs.uiAssets, 'assets'), join(folder, 'assets'), { recursive: true });
-  await cp(join(repoRoot, 'tools/measure/floor/view-floor.js'), join(folder, 'view-floor.js'));
-  await writeFile(join(folder, 'changes.js'), `const viewChanges = ${JSON.stringify({ periodMs: seconds * 1000, splash: copy.splash, batches: copy.batches })};\n`);
-  const page = join(folder, 'view.html');
-  await writeFile(
-    page,
-    `<!doctype html><html lang="${copy.lang}"><head><meta charset="utf-8"><link rel="stylesheet" href="style.css"></head>` +
-      `<body>${copy.body}<script src="changes.js"></script><script src="view-floor.js"></script></body></html>`,
-  );
-  return { page, changes: copy.batches.reduce((sum, batch) => sum + batch.changes.length, 0), seconds };
-}
-
-/** Whether the copy replays: changes applied and missed over `seconds` in the floor program. */
-async function replayCheck(display: Display, programs: Programs, home: string, view: ViewCopy): Promise<{ applied: number; missed: number }> {
-  const floor = await launchApp(display, { binary: programs.floor, args: ['--page', view.page], home });
-  try {
-    await delay(view.seconds * 1000 + 1500);
-    return await floor.session.execute<{ applied: number; missed: number }>(`return globalThis.viewFloorReplay ?? { applied: 0, missed: 0 };`);
-  } finally {
-    await floor.stop();
-  }
-}
-
 interface Run {
   appStart: StartTimes;
   floorStartMs: number;
@@ -555,8 +469,8 @@ async function main(): Promise<void> {
     // Warm-up, not counted: the app fills its static-data cache, both programs make their folders.
     await runFor(display, programs.release, ['--demo'], homes.app, {}, 5);
     await runFor(display, programs.floor, [], homes.floor, {}, 1);
-    const view = await copyLiveView(display, programs, homes.app, game, join(scratch, 'view-floor'), 20);
-    const replay = await replayCheck(display, programs, homes.floor, view);
+    const view = await copyLiveView(display, { app: programs.automation, home: homes.app, simulator, uiAssets: programs.uiAssets }, join(scratch, 'view-floor'), 20);
+    const replay = await replayCheck(display, programs.floor, homes.floor, view);
     console.log(
       `view floor: the app's live view with ${view.changes} changes over ${view.seconds} s; the floor program replayed ${replay.applied}, of which ${replay.missed} found no node`,
     );
