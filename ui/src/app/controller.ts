@@ -5,6 +5,7 @@ import { MetaStore } from '../data/meta-store';
 import { isShellPresent } from '../shell/core';
 import { setupChrome } from './chrome';
 import { callCommandData } from './commands';
+import { drawChangesDocument } from './document-changes';
 import { initialState, runPoll, togglePinIn, type PollEnv } from './poll';
 import { renderView } from './render';
 import { noteAnswer, noteDrawn } from './timing';
@@ -72,8 +73,8 @@ export function togglePin(championId: string): void {
 
 /** Draws the current view state with the selected tab. */
 export function render(): void {
-  renderView(state.viewState, state.currentTab, viewContext());
-  noteDrawn(state.viewState !== undefined && state.viewState.phase !== 'idle');
+  const changed = drawChangesDocument(() => renderView(state.viewState, state.currentTab, viewContext()));
+  noteDrawn(state.viewState !== undefined && state.viewState.phase !== 'idle', changed);
 }
 
 function selectTab(tab: Tab): void {

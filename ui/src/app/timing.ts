@@ -1,44 +1,70 @@
 // Figures on the page's own performance timeline, read by the resource measurement: when the first
 // view was painted, and what the last poll cost from its commands' answers to its drawn view. Each
 // name holds one entry at most, so a session of hours keeps no growing list; nothing is shown.
+// A draw that changed the document is timed through the frame that paints it; one that changed
+// nothing asks for no frame, since a frame requested every poll keeps the engine's display refresh
+// running even while the game is paused, and its poll is recorded at once with a frame of no length.
 
 /** Marked once: the first view other than the idle page, after the frame that paints it. */
 export const firstViewMark = 'rarezaru:first-view';
 /** The last poll: its answers in hand to the view built into the document (analysis and DOM). */
 export const pollScriptMeasure = 'rarezaru:poll-script';
-/** The last poll: the frame that drew its view (style, layout, paint), without the wait for the frame. */
+/** The last poll: the frame that drew its view (style, layout, paint), without the wait for the frame; zero when it needed none. */
 export const pollFrameMeasure = 'rarezaru:poll-frame';
 
 let answeredAt: number | undefined;
+/** Draws noted so far, and the latest one whose poll was recorded. */
+let drawsNoted = 0;
+let latestRecorded = 0;
 
 /** A command's answer is in hand. */
 export function noteAnswer(): void {
   answeredAt = performance.now();
 }
 
-/** A view was just built into the document; `isView` is false for the idle page. */
-export function noteDrawn(isView: boolean): void {
+/**
+ * A view was just built into the document; `isView` is false for the idle page, and `changed` is
+ * false when the draw wrote nothing into the document.
+ */
+export function noteDrawn(isView: boolean, changed: boolean): void {
   const answers = answeredAt;
   answeredAt = undefined;
-  if (typeof requestAnimationFrame !== 'function') return;
+  drawsNoted += 1;
+  const draw = drawsNoted;
   const built = performance.now();
+  // A first view always changes the document, so it always takes the frame below.
+  if (!changed) {
+    recordPoll(draw, answers, built, built, built);
+    return;
+  }
+  if (typeof requestAnimationFrame !== 'function') return;
   // The frame's rendering runs between its animation-frame callbacks and the next task.
   requestAnimationFrame(() => {
     const frameStart = performance.now();
     setTimeout(() => {
       const painted = performance.now();
-      record(isView, answers, built, frameStart, painted);
+      if (isView) markFirstView(painted);
+      recordPoll(draw, answers, built, frameStart, painted);
     }, 0);
   });
 }
 
-function record(isView: boolean, answers: number | undefined, built: number, frameStart: number, painted: number): void {
-  // A figure that cannot be recorded (a clock a test has stopped, say) is simply missing.
+// A figure that cannot be recorded (a clock a test has stopped, say) is simply missing.
+
+function markFirstView(painted: number): void {
   try {
-    if (isView && performance.getEntriesByName(firstViewMark).length === 0) {
-      performance.mark(firstViewMark, { startTime: painted });
-    }
-    if (answers === undefined) return;
+    if (performance.getEntriesByName(firstViewMark).length === 0) performance.mark(firstViewMark, { startTime: painted });
+  } catch {
+    // Nothing to record.
+  }
+}
+
+function recordPoll(draw: number, answers: number | undefined, built: number, frameStart: number, painted: number): void {
+  // A frame held back (a hidden window gets none) must not put its older poll over a later one
+  // that needed no frame and was recorded at once.
+  if (answers === undefined || draw < latestRecorded) return;
+  latestRecorded = draw;
+  try {
     performance.clearMeasures(pollScriptMeasure);
     performance.clearMeasures(pollFrameMeasure);
     performance.measure(pollScriptMeasure, { start: answers, end: built });

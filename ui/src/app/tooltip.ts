@@ -23,7 +23,9 @@ const edgeMargin = 8;
 
 /** Hides the tooltip; the hover tracking keeps the item it last showed. */
 export function hideTip(): void {
-  requireElement('#tip').hidden = true;
+  const tip = requireElement('#tip');
+  // Every draw hides it: setting the attribute again would be a write to the document each time.
+  if (!tip.hidden) tip.hidden = true;
 }
 
 /**

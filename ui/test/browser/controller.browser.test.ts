@@ -1,5 +1,6 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { pollFrameMeasure, pollScriptMeasure } from '../../src/app/timing';
 import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
 import { keys, recordedKeys, setScript, type GameScript } from './support/fake-shell';
 import { launchChromium, markView, shownView, until, untilCalls, viewStillMarked, withFrame } from './support/frame-page';
@@ -166,6 +167,83 @@ describe('the poll chain in the page', () => {
       expect((await recordedKeys(page)).length).toBe(before);
       await page.click('#tabs .tab[data-tab="teams"]');
       expect(await page.locator('#tabs .tab.active').allTextContents()).toEqual(['Teams']);
+    });
+  });
+});
+
+interface FrameWatch {
+  framesAsked: number;
+  measures: Array<{ name: string; start: number; end: number }>;
+  tipWrites: number;
+}
+
+/**
+ * From now on counts the animation frames the page asks for, keeps the measures it records (the
+ * fake clock's timeline keeps none) and records every write to the tooltip.
+ */
+async function watchFrames(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    const watch = window as unknown as FrameWatch;
+    // The fake clock's own, which runs the frames.
+    const request = window.requestAnimationFrame.bind(window);
+    watch.framesAsked = 0;
+    window.requestAnimationFrame = (callback) => {
+      watch.framesAsked += 1;
+      return request(callback);
+    };
+    watch.measures = [];
+    performance.measure = (name: string, options?: string | PerformanceMeasureOptions) => {
+      if (typeof options === 'object') watch.measures.push({ name, start: Number(options.start), end: Number(options.end) });
+      return undefined as unknown as PerformanceMeasure;
+    };
+    watch.tipWrites = 0;
+    new MutationObserver((records) => {
+      watch.tipWrites += records.length;
+    }).observe(document.getElementById('tip')!, { subtree: true, childList: true, attributes: true, characterData: true });
+  });
+}
+
+async function watched(page: Page): Promise<{ framesAsked: number; tipWrites: number }> {
+  return page.evaluate(() => {
+    const watch = window as unknown as FrameWatch;
+    return { framesAsked: watch.framesAsked, tipWrites: watch.tipWrites };
+  });
+}
+
+/** The measures recorded since `watchFrames`, by name: start and end of each. */
+async function measuresSinceWatch(page: Page): Promise<Array<{ name: string; start: number; end: number }>> {
+  return page.evaluate(() => (window as unknown as FrameWatch).measures);
+}
+
+describe('a poll asks for an animation frame only when it changed the document', () => {
+  const live = practiceToolSnapshot();
+  const gameTime = live.gameData?.gameTime ?? 0;
+  const later = { ...live, gameData: { ...live.gameData, gameTime: gameTime + 1 } };
+
+  test.each([
+    { name: 'the same answer again changes nothing: no frame, the poll recorded with a frame of no length', next: live, framesAsked: 0 },
+    { name: 'the game clock a second on changes the clock: one frame, then the poll recorded', next: later, framesAsked: 1 },
+  ])('$name; the hidden tooltip is never written', async ({ next, framesAsked }) => {
+    const script = { [keys.meta]: failing, [keys.live]: { value: live } };
+    await withFrame(browser, { script }, async (page) => {
+      await until(() => shownView(page), (shown) => shown.phase === 'live');
+      // The first view's frame and its figures go by before the watch starts.
+      await page.clock.runFor(100);
+      await watchFrames(page);
+      await setScript(page, { ...script, [keys.live]: { value: next } });
+      await page.clock.runFor(850);
+      const [poll, frame] = await until(
+        async () => {
+          await page.clock.runFor(20);
+          return measuresSinceWatch(page);
+        },
+        (measures) => measures.length >= 2,
+      );
+      expect(await watched(page)).toEqual({ framesAsked, tipWrites: 0 });
+      expect([poll?.name, frame?.name]).toEqual([pollScriptMeasure, pollFrameMeasure]);
+      expect(poll?.start).toBeLessThanOrEqual(poll?.end ?? -Infinity);
+      expect(frame?.start).toBeGreaterThanOrEqual(poll?.end ?? Infinity);
+      if (framesAsked === 0) expect(frame).toEqual({ name: pollFrameMeasure, start: poll?.end, end: poll?.end });
     });
   });
 });

@@ -1,24 +1,14 @@
 // A draw keeps each panel whose inputs did not change: the very element, untouched. Every input a
 // panel reads must redraw it when it changes, or the player would see a stale panel; and whatever
 // was kept or redrawn, the page must be exactly the page drawn from scratch.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import type { ViewState } from '../../src/app/view-state';
 import type { DrawOptions, ViewsHarness } from './support/views-harness';
 import { draftSession } from '../fixtures/game-captures';
 import { luxStatsFile } from '../fixtures/meta-files';
-import { launchChromium } from './support/chromium';
-import { harnessNow, openViewsPage } from './support/views-page';
+import { harnessNow, useViewsPage } from './support/views-page';
 
-let browser: Browser;
-let page: Page;
-beforeAll(async () => {
-  browser = await launchChromium();
-  page = await openViewsPage(browser);
-});
-afterAll(async () => {
-  await browser.close();
-});
+const views = useViewsPage();
 
 type Tab = 'teams' | 'build';
 type Edit = (view: ViewState, h: ViewsHarness) => ViewState;
@@ -45,7 +35,7 @@ const panelsOf: Readonly<Record<Tab, Readonly<Record<string, string>>>> = {
 
 /** Draws the demo game's live view, edited, on `tab`. */
 async function drawDemo(tab: Tab, edit?: Edit, options: DrawOptions = {}): Promise<void> {
-  await page.evaluate(
+  await views.page.evaluate(
     ({ tab, edit, options }) => {
       const h = window.viewsHarness;
       const view = h.liveView(h.demoSnapshot());
@@ -58,7 +48,7 @@ async function drawDemo(tab: Tab, edit?: Edit, options: DrawOptions = {}): Promi
 
 /** Remembers each panel's element and starts recording the mutations inside each. */
 async function watchPanels(panels: Readonly<Record<string, string>>): Promise<void> {
-  await page.evaluate((panels) => {
+  await views.page.evaluate((panels) => {
     const watched = Object.entries(panels).map(([name, selector]) => {
       const element = document.querySelector(selector);
       if (!element) throw new Error(`no panel ${name} at ${selector}`);
@@ -80,14 +70,14 @@ async function watchPanels(panels: Readonly<Record<string, string>>): Promise<vo
 
 /** The panels replaced or written into since `watchPanels`. */
 function redrawnPanels(): Promise<string[]> {
-  return page.evaluate(() => (window as unknown as { redrawnPanels: () => string[] }).redrawnPanels());
+  return views.page.evaluate(() => (window as unknown as { redrawnPanels: () => string[] }).redrawnPanels());
 }
 
 /** The page as drawn from scratch: the idle page in between makes the draw build every panel. */
 async function drawnFromScratch(draw: () => Promise<void>): Promise<string> {
-  await page.evaluate(() => window.viewsHarness.draw(undefined));
+  await views.page.evaluate(() => window.viewsHarness.draw(undefined));
   await draw();
-  return page.innerHTML('#view');
+  return views.page.innerHTML('#view');
 }
 
 interface Case {
@@ -170,19 +160,19 @@ const cases: readonly Case[] = [
 
 describe('a draw keeps the panels whose inputs did not change', () => {
   test.each(cases)('$name', async ({ tab, edit, options, clockMs, reloadStats, redrawn, either = [] }) => {
-    await page.clock.setFixedTime(harnessNow);
-    await page.evaluate(({ file, now }) => window.viewsHarness.useMeta(file, now), { file: luxStatsFile(), now: harnessNow });
+    await views.page.clock.setFixedTime(harnessNow);
+    await views.page.evaluate(({ file, now }) => window.viewsHarness.useMeta(file, now), { file: luxStatsFile(), now: harnessNow });
     await drawDemo(tab);
     await watchPanels(panelsOf[tab]);
-    if (clockMs !== undefined) await page.clock.setFixedTime(harnessNow + clockMs);
+    if (clockMs !== undefined) await views.page.clock.setFixedTime(harnessNow + clockMs);
     if (reloadStats) {
       const file = { ...luxStatsFile({ games: 6000 }), champions: {} };
-      await page.evaluate(({ file, now }) => window.viewsHarness.useMeta(file, now), { file, now: harnessNow });
+      await views.page.evaluate(({ file, now }) => window.viewsHarness.useMeta(file, now), { file, now: harnessNow });
     }
     await drawDemo(tab, edit, options);
     const changed = (await redrawnPanels()).filter((name) => !either.includes(name));
     expect(changed).toEqual(redrawn);
-    const patched = await page.innerHTML('#view');
+    const patched = await views.page.innerHTML('#view');
     expect(patched).toBe(await drawnFromScratch(() => drawDemo(tab, edit, options)));
   });
 });
@@ -195,21 +185,21 @@ describe('panels that come, go and move', () => {
   ] as const)('$name: the page is the page drawn from scratch', async ({ first, second }) => {
     const session = draftSession();
     const draw = (phase: 'pregame' | 'live'): Promise<void> =>
-      page.evaluate(
+      views.page.evaluate(
         ({ phase, session }) => {
           const h = window.viewsHarness;
           h.draw(phase === 'live' ? h.liveView(h.demoSnapshot()) : h.pregameView(session));
         },
         { phase, session },
       );
-    await page.clock.setFixedTime(harnessNow);
+    await views.page.clock.setFixedTime(harnessNow);
     await draw(first);
     await draw(second);
-    const patched = await page.innerHTML('#view');
+    const patched = await views.page.innerHTML('#view');
     expect(patched).toBe(await drawnFromScratch(() => draw(second)));
     // And back again, over the panels this draw kept.
     await draw(first);
-    const back = await page.innerHTML('#view');
+    const back = await views.page.innerHTML('#view');
     expect(back).toBe(await drawnFromScratch(() => draw(first)));
   });
 });

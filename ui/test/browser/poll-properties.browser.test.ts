@@ -2,28 +2,18 @@
 // whatever view state a poll leaves, the Teams and Build pages draw it without throwing, and the
 // poll still gives a delay of the fixed table.
 import fc from 'fast-check';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { pollDelays } from '../../src/app/poll';
 import { demoSnapshot } from '../../src/engine/demo';
 import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
 import { pollScriptArb, type PollStep } from '../fixtures/poll-scripts';
 import { realStaticData } from '../fixtures/static-data';
-import { launchChromium } from './support/chromium';
-import { openViewsPage } from './support/views-page';
+import { useViewsPage } from './support/views-page';
 
 const S = realStaticData();
 const delayTable: readonly number[] = [...Object.values(pollDelays), 0];
 
-let browser: Browser;
-let page: Page;
-beforeAll(async () => {
-  browser = await launchChromium();
-  page = await openViewsPage(browser);
-});
-afterAll(async () => {
-  await browser.close();
-});
+const views = useViewsPage();
 
 const arb = pollScriptArb({
   snapshots: [practiceToolSnapshot(), demoSnapshot(S)],
@@ -34,7 +24,7 @@ const arb = pollScriptArb({
 // As JSON text: it is what the bridge hands the page, and Playwright's own serialisation of
 // values nested hundreds deep takes minutes.
 function runInPage(steps: readonly PollStep[]): Promise<{ delays: number[]; errors: string[] }> {
-  return page.evaluate((text) => window.viewsHarness.runPolls(JSON.parse(text) as PollStep[]), JSON.stringify(steps));
+  return views.page.evaluate((text) => window.viewsHarness.runPolls(JSON.parse(text) as PollStep[]), JSON.stringify(steps));
 }
 
 describe('polls against hostile answers, drawn', () => {

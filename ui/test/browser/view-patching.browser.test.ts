@@ -1,24 +1,14 @@
 // Polls drawn into a live page: a poll that changed one figure changes only that figure's node,
 // an unchanged poll changes nothing, and the pin clicks act on what the rows
 // and icons show now, however many polls patched them.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import type { ViewState } from '../../src/app/view-state';
 import type { DrawOptions } from './support/views-harness';
-import { launchChromium } from './support/chromium';
 import { textsOf } from './support/page-text';
-import { openViewsPage } from './support/views-page';
+import { useViewsPage } from './support/views-page';
 
-let browser: Browser;
-let page: Page;
-beforeAll(async () => {
-  browser = await launchChromium();
-  // Short enough that the Teams page scrolls.
-  page = await openViewsPage(browser, { height: 620 });
-});
-afterAll(async () => {
-  await browser.close();
-});
+// Short enough that the Teams page scrolls.
+const views = useViewsPage({ height: 620 });
 
 interface Change {
   /** Seconds added to the game clock. */
@@ -29,7 +19,7 @@ interface Change {
 
 /** Draws the demo game's live view, changed as asked, on the Teams tab unless told otherwise. */
 async function drawDemo(change: Change = {}, options: DrawOptions = {}): Promise<void> {
-  await page.evaluate(
+  await views.page.evaluate(
     ({ change, options }) => {
       const h = window.viewsHarness;
       const view = h.liveView(h.demoSnapshot());
@@ -46,7 +36,7 @@ async function drawDemo(change: Change = {}, options: DrawOptions = {}): Promise
 
 /** Starts recording every mutation under #view. */
 async function watchView(): Promise<void> {
-  await page.evaluate(() => {
+  await views.page.evaluate(() => {
     const records: MutationRecord[] = [];
     const observer = new MutationObserver((list) => records.push(...list));
     observer.observe(document.getElementById('view')!, { subtree: true, childList: true, attributes: true, characterData: true });
@@ -65,15 +55,15 @@ async function watchView(): Promise<void> {
 
 /** The mutations since `watchView`, and stops recording. */
 function viewMutations(): Promise<string[]> {
-  return page.evaluate(() => (window as unknown as { viewMutations: () => string[] }).viewMutations());
+  return views.page.evaluate(() => (window as unknown as { viewMutations: () => string[] }).viewMutations());
 }
 
 describe('a poll patches the page', () => {
   test('one second more on the game clock changes the clock text and nothing else; the scroll stays', async () => {
     await drawDemo();
-    const clock = async (): Promise<string | undefined> => (await textsOf(page, '.tile .v'))[3];
+    const clock = async (): Promise<string | undefined> => (await textsOf(views.page, '.tile .v'))[3];
     const before = await clock();
-    const scrolled = await page.evaluate(() => {
+    const scrolled = await views.page.evaluate(() => {
       const view = document.getElementById('view')!;
       view.scrollTop = 150;
       return view.scrollTop;
@@ -84,7 +74,7 @@ describe('a poll patches the page', () => {
     const after = await clock();
     expect(after).not.toBe(before);
     expect(await viewMutations()).toEqual([`text ${after}`]);
-    expect(await page.evaluate(() => document.getElementById('view')!.scrollTop)).toBe(scrolled);
+    expect(await views.page.evaluate(() => document.getElementById('view')!.scrollTop)).toBe(scrolled);
   });
 
   test('the same view again changes nothing in it', async () => {
@@ -96,41 +86,41 @@ describe('a poll patches the page', () => {
 
   test('a tab switch and back draws each page whole, as drawn from scratch', async () => {
     await drawDemo();
-    const teams = await page.innerHTML('#view');
+    const teams = await views.page.innerHTML('#view');
     await drawDemo({}, { tab: 'build' });
-    expect(await textsOf(page, '.page-h .ptitle')).toEqual(['Lux full build']);
-    await page.evaluate(() => window.viewsHarness.draw(undefined));
-    expect(await textsOf(page, '#view h2')).toEqual(['Waiting for League']);
+    expect(await textsOf(views.page, '.page-h .ptitle')).toEqual(['Lux full build']);
+    await views.page.evaluate(() => window.viewsHarness.draw(undefined));
+    expect(await textsOf(views.page, '#view h2')).toEqual(['Waiting for League']);
     await drawDemo();
-    expect(await page.innerHTML('#view')).toBe(teams);
+    expect(await views.page.innerHTML('#view')).toBe(teams);
   });
 });
 
 describe('pin clicks after patching', () => {
   test('after sixty polls a row, a pin icon and "Auto" still pin', async () => {
     for (let second = 0; second < 60; second++) await drawDemo({ clock: second });
-    await page.evaluate(() => {
+    await views.page.evaluate(() => {
       window.viewsHarness.pins.length = 0;
     });
-    await page.click('.team-row.clickable:has-text("Aatrox")');
-    await page.click('.pin-row .pin[title="Zed"]');
+    await views.page.click('.team-row.clickable:has-text("Aatrox")');
+    await views.page.click('.pin-row .pin[title="Zed"]');
     await drawDemo({ clock: 61 }, { pinnedThreatId: 'Zed' });
-    await page.click('.pin-row .pin-auto');
-    expect(await page.evaluate(() => window.viewsHarness.pins)).toEqual(['Aatrox', 'Zed', 'Zed']);
+    await views.page.click('.pin-row .pin-auto');
+    expect(await views.page.evaluate(() => window.viewsHarness.pins)).toEqual(['Aatrox', 'Zed', 'Zed']);
   });
 
   test('a row patched to show another champion pins that champion', async () => {
     await drawDemo();
-    const firstEnemy = async (): Promise<string | undefined> => (await textsOf(page, '.team-row.clickable .row-name'))[0];
+    const firstEnemy = async (): Promise<string | undefined> => (await textsOf(views.page, '.team-row.clickable .row-name'))[0];
     const before = await firstEnemy();
     await drawDemo({ reverseEnemies: true });
     const now = await firstEnemy();
     expect(now).not.toBe(before);
-    await page.evaluate(() => {
+    await views.page.evaluate(() => {
       window.viewsHarness.pins.length = 0;
     });
-    await page.click('.team-row.clickable >> nth=0');
-    const pinned = await page.evaluate(() => window.viewsHarness.pins);
+    await views.page.click('.team-row.clickable >> nth=0');
+    const pinned = await views.page.evaluate(() => window.viewsHarness.pins);
     expect(pinned).toHaveLength(1);
     expect(now?.startsWith(pinned[0]!)).toBe(true);
   });

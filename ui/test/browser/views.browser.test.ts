@@ -1,33 +1,23 @@
 // The Teams, Build and idle pages drawn from exact view states: the controller's own states for
 // the demo game, changed where a test needs a case the sample game does not have.
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import type { MetaChampionEntry } from '../../src/data/meta-store';
 import type { ViewState } from '../../src/app/view-state';
 import type { Recommendation } from '../../src/engine/recommendations';
 import type { DrawOptions, ViewsHarness } from './support/views-harness';
 import { luxStatsFile } from '../fixtures/meta-files';
 import { realItem } from '../fixtures/static-data';
-import { launchChromium } from './support/chromium';
 import { classesOf, countOf, textsOf } from './support/page-text';
-import { harnessNow, openViewsPage } from './support/views-page';
+import { harnessNow, useViewsPage } from './support/views-page';
 
 const itemId = (name: string): number => realItem(name).id;
 
-let browser: Browser;
-let page: Page;
-beforeAll(async () => {
-  browser = await launchChromium();
-  page = await openViewsPage(browser);
-});
-afterAll(async () => {
-  await browser.close();
-});
+const views = useViewsPage();
 
 const now = harnessNow;
 
 async function useStats(file: unknown): Promise<void> {
-  await page.evaluate(({ file, now }) => window.viewsHarness.useMeta(file, now), { file, now });
+  await views.page.evaluate(({ file, now }) => window.viewsHarness.useMeta(file, now), { file, now });
 }
 
 /** Changes a view state in the page; `arg` carries what the test passes in (it runs in the page, apart from the test's scope). */
@@ -40,7 +30,7 @@ async function drawDemo<A = undefined>(
   arg?: A,
   options: DrawOptions = {},
 ): Promise<void> {
-  await page.evaluate(
+  await views.page.evaluate(
     ({ tab, edit, arg, options }) => {
       const h = window.viewsHarness;
       const view = h.liveView(h.demoSnapshot());
@@ -91,9 +81,9 @@ describe('next item', () => {
     },
   ])('$name', async ({ gold, sub, inline, ok }) => {
     await drawDemo('teams', withGold, gold);
-    expect(await textsOf(page, '.next-sub')).toEqual([sub]);
-    expect(await textsOf(page, '.next-sub .inline')).toEqual(inline);
-    expect(await textsOf(page, '.next-sub .ok')).toEqual(ok);
+    expect(await textsOf(views.page, '.next-sub')).toEqual([sub]);
+    expect(await textsOf(views.page, '.next-sub .inline')).toEqual(inline);
+    expect(await textsOf(views.page, '.next-sub .ok')).toEqual(ok);
   });
 
   test('the hero, its tags, the urgent component, the components owned, the reason and what follows', async () => {
@@ -102,20 +92,20 @@ describe('next item', () => {
       'teams',
       (v, h) => ({ ...v, plan: { ...v.plan!, urgent: { item: h.findItem(h.S, "Seeker's Armguard")!, because: 'Survive Zed' } } }),
     );
-    expect(await textsOf(page, '.panel-h .t')).toContain('Next item');
-    expect(await textsOf(page, '.next-name')).toEqual(["Zhonya's Hourglass"]);
+    expect(await textsOf(views.page, '.panel-h .t')).toContain('Next item');
+    expect(await textsOf(views.page, '.next-name')).toEqual(["Zhonya's Hourglass"]);
     // Behind by 7 kills: the "behind" bucket's rate comes first.
-    expect(await textsOf(page, '.next-hero .slot-tags > *')).toEqual(['Counter', '67% D+ behind']);
-    expect(await classesOf(page, '.next-hero .slot-tags .pill')).toEqual([['pill', 'counter']]);
-    expect(await textsOf(page, '.urgent')).toEqual(["NowSeeker's Armguard1,600 - Survive Zed: component this back"]);
-    expect(await textsOf(page, '.urgent .muted')).toEqual([' - Survive Zed: component this back']);
-    const comps = await page.$$eval('.comp-row .comp', (icons) => icons.map((icon) => [icon.getAttribute('data-item'), icon.classList.contains('have')]));
+    expect(await textsOf(views.page, '.next-hero .slot-tags > *')).toEqual(['Counter', '67% D+ behind']);
+    expect(await classesOf(views.page, '.next-hero .slot-tags .pill')).toEqual([['pill', 'counter']]);
+    expect(await textsOf(views.page, '.urgent')).toEqual(["NowSeeker's Armguard1,600 - Survive Zed: component this back"]);
+    expect(await textsOf(views.page, '.urgent .muted')).toEqual([' - Survive Zed: component this back']);
+    const comps = await views.page.$$eval('.comp-row .comp', (icons) => icons.map((icon) => [icon.getAttribute('data-item'), icon.classList.contains('have')]));
     expect(comps).toEqual([
       [String(itemId('Needlessly Large Rod')), true],
       [String(itemId("Seeker's Armguard")), false],
     ]);
-    expect(await textsOf(page, '.comp-row .comp-lbl')).toEqual(['1/2 components owned']);
-    expect(await textsOf(page, '.then-row .rec-item')).toEqual(['Void Staff3,000', 'Shadowflame3,200']);
+    expect(await textsOf(views.page, '.comp-row .comp-lbl')).toEqual(['1/2 components owned']);
+    expect(await textsOf(views.page, '.then-row .rec-item')).toEqual(['Void Staff3,000', 'Shadowflame3,200']);
     await useStats(undefined);
   });
 
@@ -128,7 +118,7 @@ describe('next item', () => {
     },
   ])('a single note $name', async ({ edit, note }) => {
     await drawDemo('teams', edit);
-    expect(await textsOf(page, '.cols > :first-child > .panel:first-child > :not(.panel-h)')).toEqual([note]);
+    expect(await textsOf(views.page, '.cols > :first-child > .panel:first-child > :not(.panel-h)')).toEqual([note]);
   });
 });
 
@@ -145,13 +135,13 @@ describe('recommendation cards', () => {
         { id: 'pen', severity: 1, title: 'Unknown first', items: ['Blade Of Nothing', 'Oblivion Orb'], reason: 'r3' },
       ],
     );
-    expect(await classesOf(page, '.card.rec')).toEqual([
+    expect(await classesOf(views.page, '.card.rec')).toEqual([
       ['card', 'rec', 'sev3'],
       ['card', 'rec', 'sev2'],
       ['card', 'rec', 'sev1'],
     ]);
-    expect(await textsOf(page, '.rec-title')).toEqual(['All unknown', 'Two affordable', 'Unknown first']);
-    const items = await page.$$eval('.card.rec', (list) =>
+    expect(await textsOf(views.page, '.rec-title')).toEqual(['All unknown', 'Two affordable', 'Unknown first']);
+    const items = await views.page.$$eval('.card.rec', (list) =>
       list.map((card) =>
         [...card.querySelectorAll('.rec-items > .rec-item')].map((chip) => ({
           item: chip.getAttribute('data-item'),
@@ -174,25 +164,25 @@ describe('recommendation cards', () => {
         { item: String(itemId('Oblivion Orb')), icon: true, afford: 'can buy now' },
       ],
     ]);
-    expect(await textsOf(page, '.section-h + .card.rec .rec-item')).toEqual(['Blade Of Nothing', 'Orb Of Nowhere']);
-    expect(await textsOf(page, '.rec-reason')).toEqual(['r1', 'r2', 'r3']);
+    expect(await textsOf(views.page, '.section-h + .card.rec .rec-item')).toEqual(['Blade Of Nothing', 'Orb Of Nowhere']);
+    expect(await textsOf(views.page, '.rec-reason')).toEqual(['r1', 'r2', 'r3']);
   });
 
   test('no mark outside a game, and none for an item that costs more than the gold held', async () => {
     await drawDemo('teams', (v) => ({ ...v, phase: 'pregame', ctx: undefined }));
-    expect(await countOf(page, '.afford')).toBe(0);
+    expect(await countOf(views.page, '.afford')).toBe(0);
     await drawDemo('teams', (v) => ({ ...v, ctx: { ...v.ctx!, myGold: 2999 }, recs: v.recs.filter((r) => r.id === 'pen') }));
-    expect(await countOf(page, '.afford')).toBe(0);
+    expect(await countOf(views.page, '.afford')).toBe(0);
   });
 
   test('statistics tags: behind first, then the card buckets by label, then the pick rate', async () => {
     await useStats(luxStatsFile());
     await drawDemo('teams');
     const cardTags = () =>
-      page.$$eval('.card.rec', (list) =>
+      views.page.$$eval('.card.rec', (list) =>
         list.map((card) => [...card.querySelectorAll('.rec-item')].map((chip) => chip.querySelector('.dplus')?.textContent ?? null)),
       );
-    expect(await textsOf(page, '.rec-title')).toEqual([
+    expect(await textsOf(views.page, '.rec-title')).toEqual([
       'They are stacking magic resist',
       'Survive Zed',
       'Boots',
@@ -209,11 +199,11 @@ describe('recommendation cards', () => {
 
 describe('threat panel', () => {
   const threatTexts = async () => ({
-    note: (await textsOf(page, '.panel-h'))[1],
-    name: await textsOf(page, '.threat-name'),
-    why: await textsOf(page, '.threat-why'),
-    data: await textsOf(page, '.data-line .data-k'),
-    chips: await textsOf(page, '.data-line .rec-item'),
+    note: (await textsOf(views.page, '.panel-h'))[1],
+    name: await textsOf(views.page, '.threat-name'),
+    why: await textsOf(views.page, '.threat-why'),
+    data: await textsOf(views.page, '.data-line .data-k'),
+    chips: await textsOf(views.page, '.data-line .rec-item'),
   });
 
   test('the demo threat: Zed with its reasons, timing and the death-bucket line', async () => {
@@ -230,7 +220,7 @@ describe('threat panel', () => {
       data: ['Diamond+ Lux after dying twice to AD by 14 min (40 games)'],
       chips: ['Shadowflame3,20038% next - 53% win', "Rabadon's Deathcap3,60023% next - 56% win", "Zhonya's Hourglass3,25010% next - 50% win"],
     });
-    expect(await classesOf(page, '.threat-name .pill')).toEqual([['pill', 'next']]);
+    expect(await classesOf(views.page, '.threat-name .pill')).toEqual([['pill', 'next']]);
     await useStats(undefined);
   });
 
@@ -249,8 +239,8 @@ describe('threat panel', () => {
   ])('the death bucket with $name', async ({ games, def, total, data, defensive }) => {
     await useStats(luxStatsFile({ editLux: editDiedToAD(games, def, total) }));
     await drawDemo('teams');
-    expect(await textsOf(page, '.data-k')).toEqual(data);
-    expect(await textsOf(page, '.data-line .threat-why')).toEqual(defensive === undefined ? [] : [defensive]);
+    expect(await textsOf(views.page, '.data-k')).toEqual(data);
+    expect(await textsOf(views.page, '.data-line .threat-why')).toEqual(defensive === undefined ? [] : [defensive]);
     await useStats(undefined);
   });
 
@@ -260,8 +250,8 @@ describe('threat panel', () => {
   ])('a "$profile" threat has no statistics line', async ({ profile, pill }) => {
     await useStats(luxStatsFile());
     await drawDemo('teams', (v, _h, profile) => ({ ...v, threat: { ...v.threat!, profile } }), profile);
-    expect(await textsOf(page, '.threat-name .pill')).toEqual([pill]);
-    expect(await countOf(page, '.data-line')).toBe(0);
+    expect(await textsOf(views.page, '.threat-name .pill')).toEqual([pill]);
+    expect(await countOf(views.page, '.data-line')).toBe(0);
     await useStats(undefined);
   });
 
@@ -282,23 +272,23 @@ describe('threat panel', () => {
         timing: { slot: 2, componentNow: true, earlier: [], later: [] },
       }),
     );
-    expect(await textsOf(page, '.threat-why')).toEqual([
+    expect(await textsOf(views.page, '.threat-why')).toEqual([
       'most dangerous profile on their team - not far ahead yet, so comp-level items still come first',
       'Response at slot 2 - component now',
       '10% of their next buys were defensive items - they mostly keep building core here.',
     ]);
-    expect(await textsOf(page, '.data-k')).toEqual(['Diamond+ Lux after dying twice to AP by 14 min (12 games)']);
-    expect(await classesOf(page, '.threat-name .pill')).toEqual([['pill']]);
+    expect(await textsOf(views.page, '.data-k')).toEqual(['Diamond+ Lux after dying twice to AP by 14 min (12 games)']);
+    expect(await classesOf(views.page, '.threat-name .pill')).toEqual([['pill']]);
     await useStats(undefined);
   });
 
   test('the pin row: names in order, the pinned one active and top, "Auto" unpins', async () => {
-    await page.evaluate(() => {
+    await views.page.evaluate(() => {
       const h = window.viewsHarness;
       h.pins.length = 0;
       h.draw(h.liveView(h.demoSnapshot(), 'Ornn'), { pinnedThreatId: 'Ornn' });
     });
-    const pins = await page.$$eval('.pin-row .pin', (icons) => icons.map((icon) => [icon.getAttribute('title'), [...icon.classList].filter((c) => c === 'active' || c === 'top')]));
+    const pins = await views.page.$$eval('.pin-row .pin', (icons) => icons.map((icon) => [icon.getAttribute('title'), [...icon.classList].filter((c) => c === 'active' || c === 'top')]));
     expect(pins).toEqual([
       ['Aatrox', []],
       ['Jinx', []],
@@ -306,23 +296,23 @@ describe('threat panel', () => {
       ['Soraka', []],
       ['Zed', []],
     ]);
-    expect((await textsOf(page, '.panel-h'))[1]).toBe('Biggest threatpinned by you');
-    expect(await textsOf(page, '.badge.top')).toEqual(['Pinned threat']);
-    await page.click('.pin-row .pin[title="Zed"]');
-    await page.click('.pin-row .pin-auto');
-    expect(await page.evaluate(() => window.viewsHarness.pins)).toEqual(['Zed', 'Ornn']);
+    expect((await textsOf(views.page, '.panel-h'))[1]).toBe('Biggest threatpinned by you');
+    expect(await textsOf(views.page, '.badge.top')).toEqual(['Pinned threat']);
+    await views.page.click('.pin-row .pin[title="Zed"]');
+    await views.page.click('.pin-row .pin-auto');
+    expect(await views.page.evaluate(() => window.viewsHarness.pins)).toEqual(['Zed', 'Ornn']);
   });
 
   test('the panel is left out while no enemy champion is known', async () => {
     await drawDemo('teams', (v) => ({ ...v, enemies: v.enemies.map((row) => ({ ...row, champ: undefined })) }));
-    expect(await textsOf(page, '.panel-h .t')).not.toContain('Biggest threat');
+    expect(await textsOf(views.page, '.panel-h .t')).not.toContain('Biggest threat');
   });
 });
 
 describe('team panels', () => {
   test('rows: position, badges in order, live line, stats and six item squares', async () => {
     await drawDemo('teams');
-    const enemyRows = await page.$$eval('.cols > :last-child > .panel:first-child .team-row', (rows) =>
+    const enemyRows = await views.page.$$eval('.cols > :last-child > .panel:first-child .team-row', (rows) =>
       rows.map((row) => ({
         pos: row.querySelector('.pos')?.textContent,
         name: row.querySelector('.row-name')?.firstChild?.textContent,
@@ -341,11 +331,11 @@ describe('team panels', () => {
       ['Sup', 'Soraka', [], ['team-row', 'clickable']],
     ]);
     expect(enemyRows[2]).toMatchObject({ sub: '7/1/3 - 181 cs - lvl 13', stats: '1.7kHP83AR51MR180AD', items: 6 });
-    expect(await textsOf(page, '.panel-h')).toContain('Enemy teamyour lane: Zed');
-    const me = await textsOf(page, '.team-row.me .row-name');
+    expect(await textsOf(views.page, '.panel-h')).toContain('Enemy teamyour lane: Zed');
+    const me = await textsOf(views.page, '.team-row.me .row-name');
     expect(me).toEqual(['LuxYou']);
     // Lux at level 11 with 195 ability power from items leans on it: "AP", not "AD".
-    expect(await textsOf(page, '.team-row.me .stat')).toEqual(['1.4kHP', '67AR', '41MR', '195AP']);
+    expect(await textsOf(views.page, '.team-row.me .stat')).toEqual(['1.4kHP', '67AR', '41MR', '195AP']);
   });
 
   test('seven item entries show six; no items show six empty squares; no level shows no stats', async () => {
@@ -363,7 +353,7 @@ describe('team panels', () => {
       }),
       seven,
     );
-    const rows = await page.$$eval('.cols > :last-child > .panel:first-child .team-row', (list) =>
+    const rows = await views.page.$$eval('.cols > :last-child > .panel:first-child .team-row', (list) =>
       list.map((row) => ({
         items: [...row.querySelectorAll('.row-items .item-ic')].map((icon) => icon.getAttribute('data-item') ?? 'empty'),
         stats: row.querySelectorAll('.stat').length,
@@ -377,7 +367,7 @@ describe('team panels', () => {
 
   test('empty teams and champion select rows', async () => {
     await drawDemo('teams', (v) => ({ ...v, enemies: [], allies: [] }));
-    expect(await textsOf(page, '.cols > :last-child .why')).toEqual(['Enemy picks appear as they lock in.', 'Waiting for your team.']);
+    expect(await textsOf(views.page, '.cols > :last-child .why')).toEqual(['Enemy picks appear as they lock in.', 'Waiting for your team.']);
     await drawDemo(
       'teams',
       (v) => ({
@@ -387,7 +377,7 @@ describe('team panels', () => {
         allies: v.allies.map((row) => ({ ...row, position: row.position === 'TOP' ? '' : row.position })),
       }),
     );
-    const allies = await page.$$eval('.cols > :last-child > .panel:last-child .team-row', (rows) =>
+    const allies = await views.page.$$eval('.cols > :last-child > .panel:last-child .team-row', (rows) =>
       rows.map((row) => [row.querySelector('.pos')?.textContent, row.querySelector('.row-sub')?.textContent ?? null, row.querySelectorAll('.row-items').length]),
     );
     expect(allies).toEqual([
@@ -418,13 +408,13 @@ describe('page header and tiles', () => {
     { name: 'no champion of mine', edit: ((v) => ({ ...v, me: undefined })) as Edit<undefined>, header: ['Enemy comp'], sub: [] },
   ])('$name', async ({ edit, header, sub }) => {
     await drawDemo('teams', edit);
-    expect(await textsOf(page, '.page-h .ptitle')).toEqual(header);
-    expect(await textsOf(page, '.page-h .psub')).toEqual(sub);
+    expect(await textsOf(views.page, '.page-h .ptitle')).toEqual(header);
+    expect(await textsOf(views.page, '.page-h .psub')).toEqual(sub);
   });
 
   test('tiles: a tie is a lead, gold rounded down, the clock', async () => {
     await drawDemo('teams', (v) => ({ ...v, ctx: { ...v.ctx!, killsAlly: 4, killsEnemy: 4, myGold: 1999.9, gameTime: 59.9 } }));
-    const tiles = await page.$$eval('.tile', (list) => list.map((tile) => [tile.className, tile.querySelector('.v')?.textContent, tile.querySelector('.k')?.textContent]));
+    const tiles = await views.page.$$eval('.tile', (list) => list.map((tile) => [tile.className, tile.querySelector('.v')?.textContent, tile.querySelector('.k')?.textContent]));
     expect(tiles).toEqual([
       ['tile lead', '4 - 4', 'Kills'],
       ['tile behind', '0 - 2', 'Dragons'],
@@ -437,9 +427,9 @@ describe('page header and tiles', () => {
 describe('build page', () => {
   test('a plan of 4 slots: 4 cards and 2 open slots', async () => {
     await drawDemo('build', (v) => ({ ...v, plan: { ...v.plan!, slots: v.plan!.slots.slice(0, 4) } }));
-    expect(await classesOf(page, '.slots > .slot')).toEqual([['slot', 'owned'], ['slot', 'owned'], ['slot', 'next'], ['slot', 'planned'], ['slot'], ['slot']]);
-    expect(await textsOf(page, '.slots > .slot:not(.owned, .next, .planned)')).toEqual(['Open slot', 'Open slot']);
-    expect(await textsOf(page, '.page-h .psub')).toEqual(['mage - rules-based plan - 2/6 completed']);
+    expect(await classesOf(views.page, '.slots > .slot')).toEqual([['slot', 'owned'], ['slot', 'owned'], ['slot', 'next'], ['slot', 'planned'], ['slot'], ['slot']]);
+    expect(await textsOf(views.page, '.slots > .slot:not(.owned, .next, .planned)')).toEqual(['Open slot', 'Open slot']);
+    expect(await textsOf(views.page, '.page-h .psub')).toEqual(['mage - rules-based plan - 2/6 completed']);
   });
 
   test.each([
@@ -471,7 +461,7 @@ describe('build page', () => {
   ])('header: $name', async ({ file, sub }) => {
     await useStats(file);
     await drawDemo('build');
-    expect(await textsOf(page, '.page-h')).toEqual([`Lux full build${sub}`]);
+    expect(await textsOf(views.page, '.page-h')).toEqual([`Lux full build${sub}`]);
     await useStats(undefined);
   });
 
@@ -484,7 +474,7 @@ describe('build page', () => {
       }),
     );
     await drawDemo('build');
-    const cards = await page.$$eval('.slots > .slot', (list) =>
+    const cards = await views.page.$$eval('.slots > .slot', (list) =>
       list.map((card) => ({
         top: card.querySelector('.slot-top')?.textContent,
         pills: [...card.querySelectorAll('.slot-tags .pill')].map((pill) => pill.className + ':' + pill.textContent),
@@ -497,8 +487,8 @@ describe('build page', () => {
     expect(cards[5]?.pills).toEqual(['pill planned:Planned', 'pill core:Core']);
     await useStats(luxStatsFile());
     await drawDemo('build');
-    expect(await page.$eval('.slots > .slot .bar .fill', (fill) => (fill as HTMLElement).style.width)).toBe('80%');
-    expect((await textsOf(page, '.bar-lbl'))[0]).toBe('Picked 80% - wins 58% in Diamond+ Lux games');
+    expect(await views.page.$eval('.slots > .slot .bar .fill', (fill) => (fill as HTMLElement).style.width)).toBe('80%');
+    expect((await textsOf(views.page, '.bar-lbl'))[0]).toBe('Picked 80% - wins 58% in Diamond+ Lux games');
     await useStats(undefined);
   });
 
@@ -511,29 +501,29 @@ describe('build page', () => {
       { text: 'Gone item replaced', removed: 2, added: 3 },
     ];
     await drawDemo('build', undefined, undefined, { changeHistory: history });
-    expect(await textsOf(page, '.panel-h')).toContain('Plan changes5 recent');
-    expect(await textsOf(page, '.changes li')).toEqual([
+    expect(await textsOf(views.page, '.panel-h')).toContain('Plan changes5 recent');
+    expect(await textsOf(views.page, '.changes li')).toEqual([
       'Shadowflame -> Void Staff',
       '+ Morellonomicon',
       '- Dropped an old item',
       'Plan reset',
       'Gone item replaced -> ',
     ]);
-    expect(await page.$$eval('.changes .chg', (parts) => parts.map((part) => part.getAttribute('data-item')))).toEqual(
+    expect(await views.page.$$eval('.changes .chg', (parts) => parts.map((part) => part.getAttribute('data-item')))).toEqual(
       [itemId('Shadowflame'), itemId('Void Staff'), itemId('Morellonomicon')].map(String),
     );
     await drawDemo('build');
-    expect(await textsOf(page, '.panel-h')).toContain('Plan changes');
-    expect(await textsOf(page, '.cols .why')).toEqual([
+    expect(await textsOf(views.page, '.panel-h')).toContain('Plan changes');
+    expect(await textsOf(views.page, '.cols .why')).toEqual([
       'No changes yet - the plan re-evaluates as items are bought on both teams and as threats emerge.',
     ]);
   });
 
   test('damage profile and census', async () => {
     await drawDemo('build');
-    expect(await page.$$eval('.dmg-bar > *', (parts) => parts.map((part) => part.className))).toEqual(['phys', 'magic', 'true']);
-    expect(await textsOf(page, '.dmg-legend > *')).toEqual(['59% physical', '40% magic', '1% true']);
-    expect(await textsOf(page, '.census .pill')).toEqual(['Healing: Aatrox, Soraka', 'Tanks: Aatrox, Ornn', 'Assassins: Zed', 'Hard CC: Ornn']);
+    expect(await views.page.$$eval('.dmg-bar > *', (parts) => parts.map((part) => part.className))).toEqual(['phys', 'magic', 'true']);
+    expect(await textsOf(views.page, '.dmg-legend > *')).toEqual(['59% physical', '40% magic', '1% true']);
+    expect(await textsOf(views.page, '.census .pill')).toEqual(['Healing: Aatrox, Soraka', 'Tanks: Aatrox, Ornn', 'Assassins: Zed', 'Hard CC: Ornn']);
     await drawDemo(
       'build',
       (v) => ({
@@ -541,16 +531,16 @@ describe('build page', () => {
         prof: { phys: 0, magic: 0, tru: 0, healers1: [], healers2: [], shielders: [], tanks: [], assassins: [], hardCC: [], suppression: [] },
       }),
     );
-    expect(await countOf(page, '.census')).toBe(1);
-    expect(await countOf(page, '.census > *')).toBe(0);
-    expect(await page.$$eval('.dmg-bar > *', (parts) => parts.map((part) => (part as HTMLElement).style.width))).toEqual(['0%', '0%', '0%']);
+    expect(await countOf(views.page, '.census')).toBe(1);
+    expect(await countOf(views.page, '.census > *')).toBe(0);
+    expect(await views.page.$$eval('.dmg-bar > *', (parts) => parts.map((part) => (part as HTMLElement).style.width))).toEqual(['0%', '0%', '0%']);
   });
 
   test('without a champion: the "Full build" page and its one note', async () => {
     await useStats({ schema: 1, games: 12345, champions: {} });
     await drawDemo('build', (v) => ({ ...v, me: undefined }));
-    expect(await textsOf(page, '.page-h')).toEqual(['Full buildD+ data: 12,345 games']);
-    expect(await textsOf(page, '.panel')).toEqual(['Six-item planLock your champion in champ select to see the six-item plan.']);
+    expect(await textsOf(views.page, '.page-h')).toEqual(['Full buildD+ data: 12,345 games']);
+    expect(await textsOf(views.page, '.panel')).toEqual(['Six-item planLock your champion in champ select to see the six-item plan.']);
     await useStats(undefined);
   });
 });
@@ -566,10 +556,10 @@ describe('idle page', () => {
     ['Lobby', 'Waiting for League'],
     ['constructor', 'Waiting for League'],
   ])('phase "%s" says "%s"', async (idlePhase, text) => {
-    await page.evaluate((idlePhase) => {
+    await views.page.evaluate((idlePhase) => {
       window.viewsHarness.draw({ phase: 'idle', demo: false, allies: [], enemies: [], recs: [], behind: false, threats: [], idlePhase });
     }, idlePhase);
-    expect(await textsOf(page, '#view h2')).toEqual([text]);
-    expect(await countOf(page, '#view .idle-box .idle-logo')).toBe(1);
+    expect(await textsOf(views.page, '#view h2')).toEqual([text]);
+    expect(await countOf(views.page, '#view .idle-box .idle-logo')).toBe(1);
   });
 });

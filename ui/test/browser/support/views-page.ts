@@ -1,10 +1,13 @@
 // A page for drawing exact view states: the style sheet, the document's three elements and the
 // views harness, bundled on the fly. It loads nothing from the network, so item and champion
-// images stay blank.
+// images stay blank. A test file that draws on one page for all its tests takes it from
+// `useViewsPage`.
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
 import { realRawCatalogue, snapshotVersion } from '../../fixtures/static-data';
+import { launchChromium } from './chromium';
 import { pageScript } from './page-script';
 import type { ViewsHarness } from './views-harness';
 
@@ -56,4 +59,29 @@ export async function openViewsPage(browser: Browser, options: ViewsPageOptions 
     { version: snapshotVersion, raw: realRawCatalogue() },
   );
   return page;
+}
+
+/** The views page of one test file. */
+export interface ViewsPageHandle {
+  /** The page, open from the file's first test to its last. */
+  readonly page: Page;
+}
+
+/** Opens a browser with a views page before the file's tests and closes it after them. */
+export function useViewsPage(options: ViewsPageOptions = {}): ViewsPageHandle {
+  let browser: Browser | undefined;
+  let page: Page | undefined;
+  beforeAll(async () => {
+    browser = await launchChromium();
+    page = await openViewsPage(browser, options);
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+  return {
+    get page(): Page {
+      if (!page) throw new Error('the views page opens before the first test');
+      return page;
+    },
+  };
 }
