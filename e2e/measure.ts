@@ -24,7 +24,8 @@
 // of the live game, taken from the running app, with a script that replays the view's changes as
 // the app's polls made them (tools/measure/floor/view-floor.js). It is what WebKit alone costs to
 // show and redraw that view; what the app costs over it is the app's own (its scripts, its host,
-// the bridge and the requests).
+// the bridge and the requests). The same copy changing only the game clock, one number a second,
+// is the least any view of a running game asks of WebKit.
 import { spawnSync } from 'node:child_process';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -292,6 +293,7 @@ interface Run {
   floor: Settled;
   viewFloorStart: StartTimes;
   viewFloor: Settled;
+  viewFloorClock: Settled;
   demo: Settled;
   live: Settled;
   window: WindowFigures;
@@ -305,6 +307,7 @@ async function oneRun(display: Display, programs: Programs, homes: Homes, game: 
   const floor = await runFor(display, programs.floor, [], homes.floor, {}, seconds);
   const viewFloorStart = await timeToMark(display, programs.floor, ['--page', view.page], homes.floor, viewFloorMark);
   const viewFloor = await runFor(display, programs.floor, ['--page', view.page], homes.floor, {}, seconds);
+  const viewFloorClock = await runFor(display, programs.floor, ['--page', view.clockPage], homes.floor, {}, seconds);
   const demo = await runFor(display, programs.release, ['--demo'], homes.app, {}, seconds);
   await game.simulator.seek('game-on');
   game.simulator.pause();
@@ -314,7 +317,7 @@ async function oneRun(display: Display, programs: Programs, homes: Homes, game: 
     ...(await pollsInWindow(display, programs, homes.app, game, Math.min(15, seconds))),
     ...(await commandsInWindow(display, programs, homes.app, game, 10)),
   };
-  return { appStart, floorStartMs, floorFromNavigationMs, floor, viewFloorStart, viewFloor, demo, live, window };
+  return { appStart, floorStartMs, floorFromNavigationMs, floor, viewFloorStart, viewFloor, viewFloorClock, demo, live, window };
 }
 
 function median(values: number[]): number {
@@ -384,6 +387,7 @@ function report(runs: Run[], seconds: number): void {
   const liveCpu = runs.map((run) => run.live.cpuShare * 100);
   const floorCpu = runs.map((run) => run.floor.cpuShare * 100);
   const viewFloorCpu = runs.map((run) => run.viewFloor.cpuShare * 100);
+  const viewClockCpu = runs.map((run) => run.viewFloorClock.cpuShare * 100);
   const viewFloorMb = runs.map((run) => (run.viewFloor.memory.totalKb - run.floor.memory.totalKb) / 1024);
   const liveOverViewMb = runs.map((run) => (run.live.memory.totalKb - run.viewFloor.memory.totalKb) / 1024);
   const viewStartRatio = runs.map((run) => run.viewFloorStart.markMs / run.floorStartMs);
@@ -423,6 +427,9 @@ function report(runs: Run[], seconds: number): void {
   );
   console.log(
     `    (the view floor replaying the same changes, which is WebKit's own share of drawing them: ${median(viewFloorCpu).toFixed(2)} % [${each(viewFloorCpu, 2)}]; the app over it: ${median(runs.map((r) => (r.live.cpuShare - r.viewFloor.cpuShare) * 100)).toFixed(2)} %)`,
+  );
+  console.log(
+    `    (the view floor changing only the game clock, one number a second: ${median(viewClockCpu).toFixed(2)} % [${each(viewClockCpu, 2)}])`,
   );
   console.log(
     `  one poll in the window: ${median(pollMs).toFixed(1)} ms answers to drawn view (view built ${median(scriptMs).toFixed(1)} ms + its frame ${median(frameMs).toFixed(1)} ms; ${pollMs.length} polls, max ${Math.max(...pollMs).toFixed(1)} ms)  target <= ${targets.pollMs} ms: ${verdict(median(pollMs) <= targets.pollMs)}`,

@@ -25,7 +25,13 @@ export interface CopyFrom {
 
 /** A still copy of the app's live view and its changes, for the floor program to show. */
 export interface ViewCopy {
+  /** The copy replaying every change the app made. */
   page: string;
+  /**
+   * The same copy replaying only the game clock's changes: one number a second, the least any view
+   * of a running game redraws.
+   */
+  clockPage: string;
   /** Changes recorded, over how many seconds. */
   changes: number;
   seconds: number;
@@ -89,14 +95,29 @@ export async function copyLiveView(display: Display, from: CopyFrom, folder: str
   await cp(join(from.uiAssets, 'style.css'), join(folder, 'style.css'));
   await cp(join(from.uiAssets, 'assets'), join(folder, 'assets'), { recursive: true });
   await cp(join(repoRoot, 'tools/measure/floor/view-floor.js'), join(folder, 'view-floor.js'));
-  await writeFile(join(folder, 'changes.js'), `const viewChanges = ${JSON.stringify({ periodMs: seconds * 1000, splash: copy.splash, batches: copy.batches })};\n`);
-  const page = join(folder, 'view.html');
-  await writeFile(
-    page,
-    `<!doctype html><html lang="${copy.lang}"><head><meta charset="utf-8"><link rel="stylesheet" href="style.css"></head>` +
-      `<body>${copy.body}<script src="changes.js"></script><script src="view-floor.js"></script></body></html>`,
-  );
-  return { page, changes: copy.batches.reduce((sum, batch) => sum + batch.changes.length, 0), seconds };
+  type Batch = (typeof copy.batches)[number];
+  const clockOnly = copy.batches
+    .map((batch) => ({ ...batch, changes: batch.changes.filter((change) => isClockChange(change)) }))
+    .filter((batch) => batch.changes.length > 0);
+  const writePage = async (name: string, batches: Batch[]): Promise<string> => {
+    await writeFile(join(folder, `${name}.js`), `const viewChanges = ${JSON.stringify({ periodMs: seconds * 1000, splash: copy.splash, batches })};\n`);
+    const page = join(folder, `${name}.html`);
+    await writeFile(
+      page,
+      `<!doctype html><html lang="${copy.lang}"><head><meta charset="utf-8"><link rel="stylesheet" href="style.css"></head>` +
+        `<body>${copy.body}<script src="${name}.js"></script><script src="view-floor.js"></script></body></html>`,
+    );
+    return page;
+  };
+  const page = await writePage('view', copy.batches);
+  const clockPage = await writePage('view-clock', clockOnly);
+  return { page, clockPage, changes: copy.batches.reduce((sum, batch) => sum + batch.changes.length, 0), seconds };
+}
+
+/** The game clock's text as the view shows it: minutes and seconds. */
+function isClockChange(change: unknown): boolean {
+  const { kind, value } = change as { kind?: unknown; value?: unknown };
+  return kind === 'text' && typeof value === 'string' && /^\d+:\d{2}$/.test(value);
 }
 
 /** Whether the copy replays: changes applied and missed over `seconds` in the floor program. */
