@@ -201,8 +201,11 @@ interface WindowFigures {
 
 /** The app following the game under the driver: its own figures for each poll, as it draws them. */
 async function pollsInWindow(display: Display, programs: Programs, home: string, game: Game, samples: number): Promise<Pick<WindowFigures, 'pollScriptMs' | 'pollFrameMs'>> {
+  // Played, so each poll has a new answer and changes the view as a game in progress does; a
+  // poll whose draw changed nothing needs no frame at all.
   await game.simulator.seek('first-back');
   const app = await launchApp(display, { binary: programs.automation, home, env: game.env });
+  game.simulator.play();
   const figures = { pollScriptMs: [] as number[], pollFrameMs: [] as number[] };
   try {
     const seen = new Set<number>();
@@ -220,6 +223,7 @@ async function pollsInWindow(display: Display, programs: Programs, home: string,
       }
     }
   } finally {
+    game.simulator.pause();
     await app.stop();
   }
   return figures;
@@ -346,7 +350,7 @@ function printTree(label: string, settled: Settled): void {
 }
 
 /** The tree's Pss by part over the floor's, biggest difference first: where the gap is. */
-function printPartsOverFloor(label: string, settled: Settled, floor: Settled): void {
+function printPartsOverFloor(label: string, settled: Settled, floor: Settled, floorName = 'the floor'): void {
   const byPart = (memory: TreeMemory): Map<PartName, number> => {
     const totals = new Map<PartName, number>();
     for (const part of memory.processes.flatMap((entry) => entry.parts)) totals.set(part.name, (totals.get(part.name) ?? 0) + part.pssKb);
@@ -357,7 +361,7 @@ function printPartsOverFloor(label: string, settled: Settled, floor: Settled): v
   const differences = [...new Set([...app.keys(), ...base.keys()])]
     .map((name) => ({ name, kb: (app.get(name) ?? 0) - (base.get(name) ?? 0) }))
     .sort((a, b) => Math.abs(b.kb) - Math.abs(a.kb));
-  console.log(`  ${label} over the floor, by part: ${differences.map(({ name, kb }) => `${name} ${kb >= 0 ? '+' : '-'}${mb(Math.abs(kb))}`).join(', ')}`);
+  console.log(`  ${label} over ${floorName}, by part: ${differences.map(({ name, kb }) => `${name} ${kb >= 0 ? '+' : '-'}${mb(Math.abs(kb))}`).join(', ')}`);
   console.log('    (a library\'s share moves with whatever else maps it at the time; the heaps are the programs\' own)');
 }
 
@@ -373,7 +377,7 @@ function report(runs: Run[], seconds: number): void {
   printPartsOverFloor('demo', last.demo, last.floor);
   printPartsOverFloor('live game', last.live, last.floor);
   printPartsOverFloor('view floor', last.viewFloor, last.floor);
-  printPartsOverFloor('live game over the view floor', last.live, last.viewFloor);
+  printPartsOverFloor('live game', last.live, last.viewFloor, 'the view floor');
 
   const demoDiff = runs.map((run) => (run.demo.memory.totalKb - run.floor.memory.totalKb) / 1024);
   const liveDiff = runs.map((run) => (run.live.memory.totalKb - run.floor.memory.totalKb) / 1024);
