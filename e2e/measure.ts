@@ -485,6 +485,10 @@ async function main(): Promise<void> {
     console.log(
       `view floor: the app's live view with ${view.changes} changes over ${view.seconds} s; the floor program replayed ${replay.applied}, of which ${replay.missed} found no node`,
     );
+    // The frames the app's changes take WebKit alone, timed as the app times its own.
+    console.log(
+      `  its frames for the app's change lists: median ${median(replay.frames).toFixed(1)} ms, max ${Math.max(0, ...replay.frames).toFixed(1)} ms (${replay.frames.length} lists)`,
+    );
     const results: Run[] = [];
     for (let run = 0; run < runs; run += 1) {
       results.push(await oneRun(display, programs, homes, game, view, seconds));

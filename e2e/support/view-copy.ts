@@ -120,12 +120,19 @@ function isClockChange(change: unknown): boolean {
   return kind === 'text' && typeof value === 'string' && /^\d+:\d{2}$/.test(value);
 }
 
-/** Whether the copy replays: changes applied and missed over `seconds` in the floor program. */
-export async function replayCheck(display: Display, floorBinary: string, home: string, view: ViewCopy): Promise<{ applied: number; missed: number }> {
+/** The copy's first pass in the floor program: changes applied, those that found no node, and each change list's frame in ms. */
+export interface Replay {
+  applied: number;
+  missed: number;
+  frames: number[];
+}
+
+/** Whether the copy replays, and what drawing each poll's changes takes WebKit alone. */
+export async function replayCheck(display: Display, floorBinary: string, home: string, view: ViewCopy): Promise<Replay> {
   const floor = await launchApp(display, { binary: floorBinary, args: ['--page', view.page], home });
   try {
     await delay(view.seconds * 1000 + 1500);
-    return await floor.session.execute<{ applied: number; missed: number }>(`return globalThis.viewFloorReplay ?? { applied: 0, missed: 0 };`);
+    return await floor.session.execute<Replay>(`return globalThis.viewFloorReplay ?? { applied: 0, missed: 0, frames: [] };`);
   } finally {
     await floor.stop();
   }

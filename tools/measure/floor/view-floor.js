@@ -57,6 +57,9 @@ requestAnimationFrame(() => setTimeout(() => performance.mark('floor:first-view'
 // and over: polls that changed nothing stay as quiet as they were in the app.
 let missed = 0;
 let applied = 0;
+/** Each replayed change list's frame, in ms; the first cycle's only, so the list stays short. */
+const frames = [];
+let timed = 0;
 function replayFrom(cycleStart) {
   const { batches, periodMs } = viewChanges;
   if (batches.length === 0 || !(periodMs > 0)) return;
@@ -64,8 +67,17 @@ function replayFrom(cycleStart) {
     setTimeout(() => {
       missed += apply(batch.changes);
       applied += batch.changes.length;
+      // The frame that draws the changes, timed as the app times its own: from its start to the
+      // next task.
+      if (timed < viewChanges.batches.length) {
+        timed += 1;
+        requestAnimationFrame(() => {
+          const frameStart = performance.now();
+          setTimeout(() => frames.push(performance.now() - frameStart), 0);
+        });
+      }
       // Read by the measurement: a copy that drifted from the app's page replays fewer changes.
-      globalThis.viewFloorReplay = { applied, missed };
+      globalThis.viewFloorReplay = { applied, missed, frames };
     }, cycleStart + batch.atMs - performance.now());
   }
   setTimeout(() => replayFrom(cycleStart + periodMs), cycleStart + periodMs - performance.now());
