@@ -135,8 +135,8 @@ gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders) {
     const auto& cache = folders.cache;
     auto manager = gobject_ptr<WebKitWebsiteDataManager>::adopt(
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-    // The default cache model stays: a poll redraws the whole view, and the document-viewer model
-    // would fetch and decode every icon again each second (four times the processor time).
+    // The default cache model stays: following a game, the document-viewer model measured about
+    // 3.5 MB more of the web process's own memory and a point more of a core, not less.
     // Left to itself, the web process measures its memory against a share of the machine's, far
     // above what one small document needs, and keeps whatever it has freed. Against 100 MB it
     // gives freed memory and unused caches back above 33 MB of its own and releases more above
