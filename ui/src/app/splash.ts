@@ -2,7 +2,7 @@
 // that overlaps the art would scale it, mask it and blend it through an opacity layer again; so
 // the art is composed once per champion and size into a canvas of exactly the drawn size (scaled
 // to cover, faded to the left, shaded to the bottom, its strength baked in), which a repaint
-// merely copies. It is composed again when the box changes size.
+// merely copies. It is composed again when the box changes size or the screen's pixel density.
 import { championSplashUrl, type Champion } from '../data/catalogue';
 import { requireElement } from './widgets';
 
@@ -79,9 +79,26 @@ function canvasOf(splash: HTMLElement): HTMLCanvasElement {
   if (existing) return existing;
   const canvas = document.createElement('canvas');
   splash.append(canvas);
-  // Composed again whenever the box changes size; the observer also reports the first size.
+  // Composed again whenever the box changes size; the observer also reports the first size. A
+  // move to a screen of another pixel density leaves the box's size as it was, so that is
+  // watched on its own.
   new ResizeObserver(() => compose(splash)).observe(splash);
+  onPixelRatioChange(() => compose(splash));
   return canvas;
+}
+
+/** Calls `changed` each time the window's device pixel ratio changes, for as long as the page lives. */
+function onPixelRatioChange(changed: () => void): void {
+  if (typeof matchMedia !== 'function') return;
+  // A query matches one ratio only, so each change moves the watch to a query of the new one.
+  matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`).addEventListener(
+    'change',
+    () => {
+      changed();
+      onPixelRatioChange(changed);
+    },
+    { once: true },
+  );
 }
 
 function compose(splash: HTMLElement): void {

@@ -1,7 +1,8 @@
 // The composed splash art against the same art drawn by the style sheet rules it replaces (cover,
 // anchored right 18 % top 12 %, a mask fading to the left, a shade to the bottom, opacity .4),
 // side by side in Chromium and compared pixel by pixel from a screenshot of the page; and the
-// art in the page's box, composed at its size and again when the window changes size.
+// art in the page's box, composed at its size and again when the window changes size or pixel
+// density.
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
@@ -15,6 +16,7 @@ declare global {
   interface Window {
     splash: typeof import('../../src/app/splash');
     testArt: HTMLImageElement;
+    densityWatches: { query: string; listener: (event: Event) => void }[];
   }
 }
 
@@ -157,7 +159,7 @@ describe('the splash in the page', () => {
     });
   }
 
-  test("the champion's art at its box's size, composed again when the window changes size", async () => {
+  test("the champion's art at its box's size, composed again when the window changes size or pixel density", async () => {
     const context = await browser.newContext({ viewport: { width: 1180, height: 760 } });
     try {
       const splashPage = await context.newPage();
@@ -166,6 +168,12 @@ describe('the splash in the page', () => {
       );
       const css = readFileSync(fileURLToPath(new URL('../../style.css', import.meta.url)), 'utf8').replace(/@font-face\s*{[^}]*}/g, '');
       await splashPage.setContent(`<!doctype html><html><head><style>${css}</style></head><body><div id="app"><div id="splash"></div></div></body></html>`);
+      // The page's media queries for the pixel density, as the splash watches them.
+      await splashPage.evaluate(() => {
+        window.densityWatches = [];
+        window.matchMedia = (query: string) =>
+          ({ media: query, matches: true, addEventListener: (_type: string, listener: (event: Event) => void) => window.densityWatches.push({ query, listener }) }) as unknown as MediaQueryList;
+      });
       await splashPage.addScriptTag({ content: await pageScript(new URL('../../src/app/splash.ts', import.meta.url), 'splash') });
       await splashPage.evaluate(() => window.splash.updateSplash({ id: 'Lux' } as Parameters<typeof window.splash.updateSplash>[0]));
       const matching = (now: { canvas: number[]; box: number[] }): boolean => now.canvas[0]! > 0 && now.canvas.join() === now.box.join();
@@ -176,6 +184,21 @@ describe('the splash in the page', () => {
       const smaller = await until(() => sizes(splashPage), matching);
       expect(smaller.canvas[0]).toBeLessThan(first.canvas[0]!);
       expect(smaller.canvas[1]).toBeLessThan(first.canvas[1]!);
+
+      // The window moves to a screen of twice the pixel density: the same box, twice the pixels,
+      // and the watch moves on to the new density. (Chromium's emulated density does not report
+      // the change to the page's media queries, so the test's own query stands in for the screen.)
+      const watched = await splashPage.evaluate(() => {
+        Object.defineProperty(window, 'devicePixelRatio', { configurable: true, get: () => 2 });
+        const pending = window.densityWatches.splice(0);
+        for (const watch of pending) watch.listener(new Event('change'));
+        return pending.map((watch) => watch.query);
+      });
+      expect(watched).toEqual(['(resolution: 1dppx)']);
+      const denser = await until(() => sizes(splashPage), matching);
+      expect(denser.canvas[0]).toBeGreaterThan(smaller.canvas[0]! * 1.9);
+      expect(denser.canvas[1]).toBeGreaterThan(smaller.canvas[1]! * 1.9);
+      expect(await splashPage.evaluate(() => window.densityWatches.map((watch) => watch.query))).toEqual(['(resolution: 2dppx)']);
     } finally {
       await context.close();
     }
