@@ -36,6 +36,8 @@ import { startSimulator, type Simulator } from '../tools/simulator/simulator';
 import { launchApp, privateEnvironment, repoRoot } from './support/app';
 import { shellModules } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
+import { firstViewMark, pollFrameMeasure, pollScriptMeasure } from '../ui/src/app/timing';
+import { waitForFirstView } from './support/page_view';
 import { gameEnvironment } from './support/simulated_game';
 import { copyLiveView, replayCheck, viewFloorMark, type ViewCopy } from './support/view-copy';
 import { delay, output, spawnGroup } from './support/processes';
@@ -46,7 +48,6 @@ import { X11 } from './support/x11';
 // The mirror's port is compiled into the builds' content security policy, so it is fixed.
 const mirrorPort = 47461;
 const livePath = '/liveclientdata/allgamedata';
-const firstViewMark = 'rarezaru:first-view';
 const floorMark = 'floor:first-script';
 
 const targets = {
@@ -212,9 +213,12 @@ async function pollsInWindow(display: Display, programs: Programs, home: string,
     for (let sample = 0; sample < samples * 3 && seen.size < samples; sample += 1) {
       await delay(1000);
       const poll = await app.session.execute<{ at: number; script: number; frame: number } | null>(
-        `const [script] = performance.getEntriesByName('rarezaru:poll-script');
-         const [frame] = performance.getEntriesByName('rarezaru:poll-frame');
+        `const [scriptName, frameName] = arguments;
+         const [script] = performance.getEntriesByName(scriptName);
+         const [frame] = performance.getEntriesByName(frameName);
          return script && frame ? { at: script.startTime, script: script.duration, frame: frame.duration } : null;`,
+        pollScriptMeasure,
+        pollFrameMeasure,
       );
       if (poll && !seen.has(poll.at)) {
         seen.add(poll.at);
@@ -238,11 +242,7 @@ async function commandsInWindow(display: Display, programs: Programs, home: stri
   const app = await launchApp(display, { binary: programs.automation, args: ['--demo'], home, env: game.env });
   const figures = { bridgeMs: [] as number[], bareMs: [] as number[], bareReusedMs: [] as number[], roundTripMs: [] as number[], answerBytes: 0 };
   try {
-    await app.session.execute(
-      `const [name] = arguments;
-       while (performance.getEntriesByName(name).length === 0) await new Promise((resolve) => setTimeout(resolve, 25));`,
-      firstViewMark,
-    );
+    await waitForFirstView(app.session);
     const url = `https://127.0.0.1:${game.simulator.livePort}${livePath}`;
     const mean = (values: number[]): number => values.reduce((sum, value) => sum + value, 0) / values.length;
     // Batches in turn, so all three see the same machine. The app's first call opens the

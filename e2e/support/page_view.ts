@@ -1,5 +1,6 @@
 // The window's view as a player reads it: the phase drawn, the idle line, the tiles, the two team
 // panels, the advice column and, on the Build tab, the plan and its changes.
+import { firstViewMark } from '../../ui/src/app/timing';
 import { waitFor } from './processes';
 import { WebDriverError, type Session } from './webdriver';
 
@@ -125,4 +126,13 @@ export async function clickEnemyRow(session: Session, champion: string): Promise
       throw error;
     }
   });
+}
+
+/** Waits until the page has painted its first view (the mark its timing sets after that frame). */
+export async function waitForFirstView(session: Session): Promise<void> {
+  await session.execute(
+    `const [name] = arguments;
+     while (performance.getEntriesByName(name).length === 0) await new Promise((resolve) => setTimeout(resolve, 25));`,
+    firstViewMark,
+  );
 }

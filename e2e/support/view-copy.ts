@@ -7,12 +7,12 @@ import { join } from 'node:path';
 import type { Simulator } from '../../tools/simulator/simulator';
 import { launchApp, repoRoot } from './app';
 import type { Display } from './display';
+import { waitForFirstView } from './page_view';
 import { delay } from './processes';
 import { gameEnvironment } from './simulated_game';
 
 /** The page's mark after the frame that first paints the copy. */
 export const viewFloorMark = 'floor:first-view';
-const firstViewMark = 'rarezaru:first-view';
 
 /** Where the copy comes from: an automation build following the simulated game, and its interface files. */
 export interface CopyFrom {
@@ -48,11 +48,7 @@ export async function copyLiveView(display: Display, from: CopyFrom, folder: str
   const app = await launchApp(display, { binary: from.app, home: from.home, env: gameEnvironment(simulator) });
   let copy: { body: string; lang: string; batches: { atMs: number; changes: unknown[] }[]; splash: string | null };
   try {
-    await app.session.execute(
-      `const [name] = arguments;
-       while (performance.getEntriesByName(name).length === 0) await new Promise((resolve) => setTimeout(resolve, 25));`,
-      firstViewMark,
-    );
+    await waitForFirstView(app.session);
     await delay(3000);
     copy = await app.session.execute(
       `const [seconds] = arguments;

@@ -1,10 +1,8 @@
 // The Build tab: the six-item plan as slot cards, its recent changes and the enemy damage profile.
-import type { MetaStore } from '../data/meta-store';
-import type { BuildPlan } from '../engine/planner';
-import { maxPlanSlots } from '../engine/planner';
 import type { StaticData } from '../data/catalogue';
 import type { CompositionProfile } from '../data/census';
-import type { PlanChange } from '../engine/planner';
+import type { MetaStore } from '../data/meta-store';
+import { maxPlanSlots, type BuildPlan, type PlanChange } from '../engine/planner';
 import { renderCensus, renderDamageProfile } from './damage-profile';
 import { drawPanel, type PanelMemo } from './panel-memo';
 import { renderPlanChanges } from './plan-changes';
