@@ -1,4 +1,4 @@
-# Sourced by ./run and ./test: installs what a fresh Debian 12 with only git lacks.
+# Sourced by ./run, ./test and ./stats: installs what a fresh Debian 12 with only git lacks.
 # Debian packages come from apt (through sudo when not root); npm packages from the lock file.
 # Every header, library and program the build and the scripts use comes from a listed package or
 # one it depends on; libgtest-dev, for one, does not bring gMock, so libgmock-dev is listed too.
@@ -11,6 +11,10 @@ build_packages=(build-essential cmake pkg-config ninja-build libgtk-3-dev libweb
 display_packages=(xvfb xauth x11-utils xdotool openbox imagemagick)
 # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets.
 test_packages=(webkit2gtk-driver chromium clang libclang-rt-dev)
+# The statistics producer (./stats, and its suites in ./test): JSON, gzip, OpenMPI, and Python for the
+# benchmark's reference script. Node.js comes as for the others (the facts file is exported by it).
+stats_packages=(build-essential cmake pkg-config ninja-build libsimdjson-dev zlib1g-dev libopenmpi-dev openmpi-bin
+  libgtest-dev python3)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -54,9 +54,9 @@ interface RuleInput {
 type Rule = (input: RuleInput) => Recommendation | undefined;
 
 /** Magic share from which magic-resist boots win over the other boots. */
-const magicBootsShare = 0.45;
+export const magicBootsShare = 0.45;
 /** Hard-CC champions from which tenacity boots win whatever the damage split. */
-const hardCCBootsCount = 3;
+export const hardCCBootsCount = 3;
 /** Physical share from which armor boots win, and a tank's armor plan applies. */
 const physicalShare = 0.55;
 /** Magic share from which a tank plans magic resist. */
@@ -68,7 +68,7 @@ const lifestealHeavyCount = 2;
 /** Enemy shielders from which a shield breaker pays. */
 const shieldBreakerShielders = 2;
 /** Enemy tanks from which percent penetration is planned. */
-const penetrationTanks = 2;
+export const penetrationTanks = 2;
 /** Resist stackers from which percent penetration is urgent. */
 const penetrationStackers = 2;
 
@@ -121,7 +121,7 @@ function usesMagic(cls: ChampionClass): boolean {
 }
 
 /** Classes that an assassin can kill before they act. */
-function isFragile(cls: ChampionClass): boolean {
+export function isFragile(cls: ChampionClass): boolean {
   return cls === 'mage' || cls === 'marksman' || cls === 'enchanter' || cls === 'assassin';
 }
 

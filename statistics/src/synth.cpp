@@ -1,0 +1,309 @@
+#include "synth.hpp"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace rarezaru::stats {
+
+namespace {
+
+constexpr int players = 10;
+
+struct catalogue_pools {
+    std::vector<const champion_fact*> champions;
+    std::vector<int> completed;
+    std::vector<int> components;
+};
+
+catalogue_pools pools_of(const facts& known) {
+    catalogue_pools pools;
+    for (const auto& [id, c] : known.champions) pools.champions.push_back(&c);
+    std::vector<int> ids;
+    for (const auto& [id, item] : known.items) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());  // the map's order is not stable across builds
+    for (int id : ids) {
+        if (id >= 10000) continue;  // copies for other game modes
+        (known.items.at(id).completed ? pools.completed : pools.components).push_back(id);
+    }
+    if (pools.champions.size() < players || pools.completed.empty() || pools.components.empty()) {
+        throw std::runtime_error("the catalogue has too few champions or items for synthetic games");
+    }
+    return pools;
+}
+
+class writer {
+public:
+    std::string out;
+    void raw(std::string_view s) { out += s; }
+    void num(std::int64_t v) { out += std::to_string(v); }
+    void field(std::string_view k, std::int64_t v) {
+        sep();
+        out += '"';
+        out += k;
+        out += "\":";
+        num(v);
+    }
+    void field(std::string_view k, std::string_view v) {
+        sep();
+        out += '"';
+        out += k;
+        out += "\":\"";
+        out += v;
+        out += '"';
+    }
+    void flag(std::string_view k, bool v) {
+        sep();
+        out += '"';
+        out += k;
+        out += "\":";
+        out += v ? "true" : "false";
+    }
+    void open(std::string_view k, char bracket) {
+        sep();
+        if (!k.empty()) {
+            out += '"';
+            out += k;
+            out += "\":";
+        }
+        out += bracket;
+        first_ = true;
+    }
+    void close(char bracket) {
+        out += bracket;
+        first_ = false;
+    }
+
+private:
+    void sep() {
+        if (!first_) out += ',';
+        first_ = false;
+    }
+    bool first_ = true;
+};
+
+struct event {
+    std::int64_t t;
+    std::string json;
+};
+
+std::string record_name(const champion_fact& c, std::mt19937_64& rng) {
+    // The records spell a few ids their own way; the producer matches them ignoring case.
+    if (c.id == "Fiddlesticks") return "FiddleSticks";
+    if (rng() % 50 == 0) return lower_ascii(c.id);
+    return c.id;
+}
+
+}  // namespace
+
+synthetic_game synthetic_game_of(const facts& known, const synth_options& options, std::size_t number) {
+    static thread_local const facts* cached_for = nullptr;
+    static thread_local catalogue_pools pools;
+    if (cached_for != &known) {
+        pools = pools_of(known);
+        cached_for = &known;
+    }
+    std::mt19937_64 rng(options.seed * 0x9E3779B97F4A7C15ull + number);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+
+    std::vector<const champion_fact*> chosen = pools.champions;
+    for (int i = 0; i < players; ++i) std::swap(chosen[static_cast<std::size_t>(i)], chosen[i + pick(chosen.size() - static_cast<std::size_t>(i))]);
+    chosen.resize(players);
+    const bool remake = rng() % 100 == 0;
+    const std::int64_t duration_s = remake ? 180 + static_cast<std::int64_t>(pick(60)) : 1300 + static_cast<std::int64_t>(pick(1100));
+    const bool blue_wins = rng() % 2 == 0;
+    const std::string match_id = "SYN1_" + std::to_string(number);
+
+    writer m;
+    m.open("", '{');
+    m.open("metadata", '{');
+    m.field("dataVersion", "2");
+    m.field("matchId", match_id);
+    m.close('}');
+    m.open("info", '{');
+    m.field("gameCreation", 1715000000000 + static_cast<std::int64_t>(number) * 1000);
+    m.field("gameDuration", duration_s);
+    m.field("gameEndTimestamp", 1715000000000 + static_cast<std::int64_t>(number) * 1000 + duration_s * 1000);
+    m.field("gameMode", "CLASSIC");
+    m.field("gameVersion", options.game_version);
+    m.field("mapId", 11);
+    m.field("queueId", 420);
+    m.open("participants", '[');
+    for (int i = 0; i < players; ++i) {
+        const int team = i < 5 ? 100 : 200;
+        m.open("", '{');
+        m.field("participantId", i + 1);
+        m.field("championName", record_name(*chosen[static_cast<std::size_t>(i)], rng));
+        m.field("championId", static_cast<std::int64_t>(pick(900)));
+        m.field("teamId", team);
+        m.flag("win", (team == 100) == blue_wins);
+        m.flag("gameEndedInEarlySurrender", remake);
+        m.field("kills", static_cast<std::int64_t>(pick(12)));
+        m.field("deaths", static_cast<std::int64_t>(pick(10)));
+        m.field("assists", static_cast<std::int64_t>(pick(15)));
+        m.field("goldEarned", 8000 + static_cast<std::int64_t>(pick(9000)));
+        m.field("totalDamageDealtToChampions", 8000 + static_cast<std::int64_t>(pick(30000)));
+        m.field("teamPosition", std::array<const char*, 5>{"TOP", "JUNGLE", "MIDDLE", "BOTTOM", "UTILITY"}[static_cast<std::size_t>(i % 5)]);
+        m.field("riotIdGameName", "player" + std::to_string(pick(1000000)));
+        for (int slot = 0; slot < 7; ++slot) m.field("item" + std::to_string(slot), static_cast<std::int64_t>(pools.completed[pick(pools.completed.size())]));
+        m.close('}');
+    }
+    m.close(']');
+    m.field("platformId", "SYN1");
+    m.close('}');
+    m.close('}');
+
+    // Events: purchase trips, undos, kills, and the filler every timeline carries.
+    const std::int64_t end_ms = duration_s * 1000;
+    std::vector<event> events;
+    auto add = [&](std::int64_t t, std::string json) { events.push_back({t, std::move(json)}); };
+    for (int p = 1; p <= players; ++p) {
+        for (std::int64_t t = 6000 + static_cast<std::int64_t>(pick(4000)); t < end_ms; t += 150000 + static_cast<std::int64_t>(pick(150000))) {
+            const int bought = 1 + static_cast<int>(pick(3));
+            for (int k = 0; k < bought; ++k) {
+                const bool completes = k == bought - 1 && t > 300000 && rng() % 3 != 0;
+                const int item = completes ? pools.completed[pick(pools.completed.size())] : pools.components[pick(pools.components.size())];
+                add(t, "{\"itemId\":" + std::to_string(item) + ",\"participantId\":" + std::to_string(p) +
+                           ",\"timestamp\":" + std::to_string(t) + ",\"type\":\"ITEM_PURCHASED\"}");
+                if (rng() % 20 == 0) {
+                    add(t + 900, "{\"afterId\":0,\"beforeId\":" + std::to_string(item) + ",\"goldGain\":" +
+                                     std::to_string(300 + pick(2000)) + ",\"participantId\":" + std::to_string(p) +
+                                     ",\"timestamp\":" + std::to_string(t + 900) + ",\"type\":\"ITEM_UNDO\"}");
+                }
+            }
+        }
+        for (int level = 1; level < 18; ++level) {
+            const std::int64_t t = static_cast<std::int64_t>(level) * end_ms / 19 + static_cast<std::int64_t>(pick(5000));
+            add(t, "{\"levelUpType\":\"NORMAL\",\"participantId\":" + std::to_string(p) + ",\"skillSlot\":" +
+                       std::to_string(1 + pick(4)) + ",\"timestamp\":" + std::to_string(t) + ",\"type\":\"SKILL_LEVEL_UP\"}");
+            add(t, "{\"level\":" + std::to_string(level + 1) + ",\"participantId\":" + std::to_string(p) +
+                       ",\"timestamp\":" + std::to_string(t) + ",\"type\":\"LEVEL_UP\"}");
+        }
+        for (std::int64_t t = 60000 + static_cast<std::int64_t>(pick(60000)); t < end_ms; t += 90000 + static_cast<std::int64_t>(pick(120000))) {
+            add(t, "{\"creatorId\":" + std::to_string(p) + ",\"timestamp\":" + std::to_string(t) +
+                       ",\"type\":\"WARD_PLACED\",\"wardType\":\"YELLOW_TRINKET\"}");
+        }
+    }
+    const int kills = remake ? static_cast<int>(pick(3)) : 15 + static_cast<int>(pick(35));
+    for (int k = 0; k < kills; ++k) {
+        const std::int64_t t = 120000 + static_cast<std::int64_t>(pick(static_cast<std::size_t>(std::max<std::int64_t>(end_ms - 120000, 1))));
+        const int victim = 1 + static_cast<int>(pick(players));
+        const int killer = victim <= 5 ? 6 + static_cast<int>(pick(5)) : 1 + static_cast<int>(pick(5));
+        const champion_fact& attacker = *chosen[static_cast<std::size_t>(killer - 1)];
+        std::string received = "[";
+        const int hits = 2 + static_cast<int>(pick(7));
+        for (int h = 0; h < hits; ++h) {
+            const std::int64_t amount = 20 + static_cast<std::int64_t>(pick(400));
+            const bool magic = static_cast<double>(rng() % 1000) / 1000.0 < attacker.magic;
+            if (h) received += ',';
+            received += "{\"basic\":" + std::string(h % 2 ? "true" : "false") + ",\"magicDamage\":" +
+                        std::to_string(magic ? amount : 0) + ",\"name\":\"" + attacker.id +
+                        "\",\"participantId\":" + std::to_string(killer) + ",\"physicalDamage\":" +
+                        std::to_string(magic ? 0 : amount) + ",\"spellName\":\"spell" + std::to_string(h) +
+                        "\",\"spellSlot\":" + std::to_string(h % 4) + ",\"trueDamage\":" +
+                        std::to_string(rng() % 5 == 0 ? pick(60) : 0) + ",\"type\":\"OTHER\"}";
+        }
+        received += "]";
+        add(t, "{\"assistingParticipantIds\":[" + std::to_string(killer <= 5 ? 1 + pick(5) : 6 + pick(5)) +
+                   "],\"bounty\":300,\"killStreakLength\":0,\"killerId\":" + std::to_string(rng() % 40 == 0 ? 0 : killer) +
+                   ",\"position\":{\"x\":" + std::to_string(pick(14000)) + ",\"y\":" + std::to_string(pick(14000)) +
+                   "},\"shutdownBounty\":0,\"timestamp\":" + std::to_string(t) +
+                   ",\"type\":\"CHAMPION_KILL\",\"victimDamageDealt\":" + received +
+                   ",\"victimDamageReceived\":" + received + ",\"victimId\":" + std::to_string(victim) + "}");
+    }
+    std::stable_sort(events.begin(), events.end(), [](const event& a, const event& b) { return a.t < b.t; });
+
+    writer tl;
+    tl.open("", '{');
+    tl.open("metadata", '{');
+    tl.field("dataVersion", "2");
+    tl.field("matchId", match_id);
+    tl.close('}');
+    tl.open("info", '{');
+    tl.field("frameInterval", 60000);
+    tl.open("frames", '[');
+    std::array<std::int64_t, players + 1> gold{};
+    std::size_t next_event = 0;
+    const std::int64_t frames = end_ms / 60000 + 2;
+    for (std::int64_t f = 0; f < frames; ++f) {
+        const std::int64_t frame_t = f == frames - 1 ? end_ms : f * 60000;
+        tl.open("", '{');
+        tl.open("events", '[');
+        while (next_event < events.size() && events[next_event].t <= frame_t) {
+            if (tl.out.back() != '[') tl.raw(",");
+            tl.raw(events[next_event].json);
+            ++next_event;
+        }
+        tl.close(']');
+        tl.open("participantFrames", '{');
+        for (int p = 1; p <= players; ++p) {
+            gold[static_cast<std::size_t>(p)] += f == 0 ? 500 : 300 + static_cast<std::int64_t>(pick(f < 14 ? 250 : 500));
+            tl.open(std::to_string(p), '{');
+            tl.open("championStats", '{');
+            for (const char* stat : {"abilityHaste", "abilityPower", "armor", "armorPen", "armorPenPercent", "attackDamage",
+                                     "attackSpeed", "bonusArmorPenPercent", "bonusMagicPenPercent", "ccReduction",
+                                     "cooldownReduction", "health", "healthMax", "healthRegen", "lifesteal", "magicPen",
+                                     "magicPenPercent", "magicResist", "movementSpeed", "omnivamp", "physicalVamp", "power",
+                                     "powerMax", "powerRegen", "spellVamp"}) {
+                tl.field(stat, static_cast<std::int64_t>(pick(3000)));
+            }
+            tl.close('}');
+            tl.field("currentGold", static_cast<std::int64_t>(pick(1500)));
+            tl.open("damageStats", '{');
+            for (const char* stat : {"magicDamageDone", "magicDamageDoneToChampions", "magicDamageTaken", "physicalDamageDone",
+                                     "physicalDamageDoneToChampions", "physicalDamageTaken", "totalDamageDone",
+                                     "totalDamageDoneToChampions", "totalDamageTaken", "trueDamageDone",
+                                     "trueDamageDoneToChampions", "trueDamageTaken"}) {
+                tl.field(stat, static_cast<std::int64_t>(pick(100000)));
+            }
+            tl.close('}');
+            tl.field("goldPerSecond", 0);
+            tl.field("jungleMinionsKilled", static_cast<std::int64_t>(pick(100)));
+            tl.field("level", std::min<std::int64_t>(18, 1 + f / 2));
+            tl.field("minionsKilled", static_cast<std::int64_t>(pick(300)));
+            tl.field("participantId", p);
+            tl.open("position", '{');
+            tl.field("x", static_cast<std::int64_t>(pick(14000)));
+            tl.field("y", static_cast<std::int64_t>(pick(14000)));
+            tl.close('}');
+            tl.field("timeEnemySpentControlled", static_cast<std::int64_t>(pick(50000)));
+            tl.field("totalGold", gold[static_cast<std::size_t>(p)]);
+            tl.field("xp", static_cast<std::int64_t>(f * 600));
+            tl.close('}');
+        }
+        tl.close('}');
+        tl.field("timestamp", frame_t);
+        tl.close('}');
+    }
+    tl.close(']');
+    tl.field("gameId", static_cast<std::int64_t>(number));
+    tl.open("participants", '[');
+    for (int p = 1; p <= players; ++p) {
+        tl.open("", '{');
+        tl.field("participantId", p);
+        tl.field("puuid", "synthetic-" + std::to_string(number) + "-" + std::to_string(p));
+        tl.close('}');
+    }
+    tl.close(']');
+    tl.close('}');
+    tl.close('}');
+    return {std::move(m.out), std::move(tl.out)};
+}
+
+std::uint64_t write_synthetic_games(const facts& known, const synth_options& options, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    std::uint64_t bytes = 0;
+    for (std::size_t n = 0; n < options.games; ++n) {
+        synthetic_game g = synthetic_game_of(known, options, n);
+        const std::string stem = (dir / ("SYN1_" + std::to_string(n))).string();
+        std::ofstream(stem + ".json", std::ios::binary) << g.match;
+        std::ofstream(stem + "_timeline.json", std::ios::binary) << g.timeline;
+        bytes += g.match.size() + g.timeline.size();
+    }
+    return bytes;
+}
+
+}  // namespace rarezaru::stats
