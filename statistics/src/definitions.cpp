@@ -51,14 +51,13 @@ enum class damage_kind { physical, magic, neither };
 void count_situation(const facts& known, champion_counts& c, const std::string& bucket, damage_kind kind,
                      std::int64_t moment, const build& b, bool win) {
     c.bucket_games[bucket] += 1;
-    auto& table = c.buckets[bucket];
-    auto& resp = c.resp[bucket];
     int counted = 0;
     for (const purchase& p : b.completed) {
         if (p.t <= moment) continue;
-        if (counted == 0) count_item(table, p.item, win);
+        if (counted == 0) count_item(c.buckets[bucket], p.item, win);
         const item_fact* item = known.item(p.item);
         const double resist = kind == damage_kind::physical ? item->armor : item->mr;
+        response_counts& resp = c.resp[bucket];
         resp.total += 1;
         resp.def += resist > 0 ? 1 : 0;
         if (++counted == response_purchases) break;
