@@ -90,6 +90,48 @@ struct event {
     std::string json;
 };
 
+// A stable hash of text, so the same seed gives the same games on every build and machine.
+std::uint64_t fnv1a(std::string_view text, std::uint64_t seed) {
+    std::uint64_t h = 1469598103934665603ull ^ seed;
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Popularity: champions are ranked by a seeded hash and drawn with weight 1 / (rank + 10), so a few
+// are picked often and many rarely, as on the ladder.
+struct popularity {
+    std::vector<const champion_fact*> ranked;
+    std::vector<double> cumulative;
+};
+
+popularity popularity_of(const std::vector<const champion_fact*>& champions, std::uint64_t seed) {
+    popularity p;
+    p.ranked = champions;
+    std::sort(p.ranked.begin(), p.ranked.end(), [&](const champion_fact* a, const champion_fact* b) {
+        return fnv1a(a->id, seed) < fnv1a(b->id, seed);
+    });
+    double total = 0;
+    for (std::size_t r = 0; r < p.ranked.size(); ++r) {
+        total += 1.0 / static_cast<double>(r + 10);
+        p.cumulative.push_back(total);
+    }
+    return p;
+}
+
+// A champion's usual build: six completed items that its players mostly buy, in this order.
+std::vector<int> core_items(const champion_fact& c, const std::vector<int>& completed, std::uint64_t seed) {
+    std::mt19937_64 rng(fnv1a(c.id, seed ^ 0xC0DEull));
+    std::vector<int> core;
+    while (core.size() < 6) {
+        int item = completed[static_cast<std::size_t>(rng() % completed.size())];
+        if (std::find(core.begin(), core.end(), item) == core.end()) core.push_back(item);
+    }
+    return core;
+}
+
 std::string record_name(const champion_fact& c, std::mt19937_64& rng) {
     // The records spell a few ids their own way; the producer matches them ignoring case.
     if (c.id == "Fiddlesticks") return "FiddleSticks";
@@ -101,17 +143,25 @@ std::string record_name(const champion_fact& c, std::mt19937_64& rng) {
 
 synthetic_game synthetic_game_of(const facts& known, const synth_options& options, std::size_t number) {
     static thread_local const facts* cached_for = nullptr;
+    static thread_local std::uint64_t cached_seed = 0;
     static thread_local catalogue_pools pools;
-    if (cached_for != &known) {
+    static thread_local popularity popular;
+    if (cached_for != &known || cached_seed != options.seed) {
         pools = pools_of(known);
+        popular = popularity_of(pools.champions, options.seed);
         cached_for = &known;
+        cached_seed = options.seed;
     }
     std::mt19937_64 rng(options.seed * 0x9E3779B97F4A7C15ull + number);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
 
-    std::vector<const champion_fact*> chosen = pools.champions;
-    for (int i = 0; i < players; ++i) std::swap(chosen[static_cast<std::size_t>(i)], chosen[i + pick(chosen.size() - static_cast<std::size_t>(i))]);
-    chosen.resize(players);
+    std::vector<const champion_fact*> chosen;
+    while (chosen.size() < players) {
+        const double x = static_cast<double>(rng() >> 11) * 0x1.0p-53 * popular.cumulative.back();
+        const auto at = std::upper_bound(popular.cumulative.begin(), popular.cumulative.end(), x) - popular.cumulative.begin();
+        const champion_fact* c = popular.ranked[std::min<std::size_t>(static_cast<std::size_t>(at), popular.ranked.size() - 1)];
+        if (std::find(chosen.begin(), chosen.end(), c) == chosen.end()) chosen.push_back(c);
+    }
     const bool remake = rng() % 100 == 0;
     const std::int64_t duration_s = remake ? 180 + static_cast<std::int64_t>(pick(60)) : 1300 + static_cast<std::int64_t>(pick(1100));
     const bool blue_wins = rng() % 2 == 0;
@@ -161,11 +211,17 @@ synthetic_game synthetic_game_of(const facts& known, const synth_options& option
     std::vector<event> events;
     auto add = [&](std::int64_t t, std::string json) { events.push_back({t, std::move(json)}); };
     for (int p = 1; p <= players; ++p) {
+        const std::vector<int> core = core_items(*chosen[static_cast<std::size_t>(p - 1)], pools.completed, options.seed);
+        std::size_t next_core = 0;
         for (std::int64_t t = 6000 + static_cast<std::int64_t>(pick(4000)); t < end_ms; t += 150000 + static_cast<std::int64_t>(pick(150000))) {
             const int bought = 1 + static_cast<int>(pick(3));
             for (int k = 0; k < bought; ++k) {
                 const bool completes = k == bought - 1 && t > 300000 && rng() % 3 != 0;
-                const int item = completes ? pools.completed[pick(pools.completed.size())] : pools.components[pick(pools.components.size())];
+                int item = pools.components[pick(pools.components.size())];
+                if (completes) {
+                    item = next_core < core.size() && rng() % 4 != 0 ? core[next_core++]
+                                                                      : pools.completed[pick(pools.completed.size())];
+                }
                 add(t, "{\"itemId\":" + std::to_string(item) + ",\"participantId\":" + std::to_string(p) +
                            ",\"timestamp\":" + std::to_string(t) + ",\"type\":\"ITEM_PURCHASED\"}");
                 if (rng() % 20 == 0) {

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""./stats bench: the producer's reading rate beside two references measured in the same run on the
+same synthetic sample (at least 1 GB): `cat` of the files (the machine's I/O ceiling) and a plain
+single-threaded Python script (reference.py: games, wins and items only). Prints MB/s, MB/s per
+core and peak memory of each, and checks that the Python script's counts equal the producer's."""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import time
+
+
+def run(command, stdout=subprocess.DEVNULL):
+    """Runs a command; returns (seconds, peak resident MB, its output when captured)."""
+    started = time.perf_counter()
+    child = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE)
+    out = child.stdout.read() if stdout == subprocess.PIPE else None
+    err = child.stderr.read()
+    _, status, usage = os.wait4(child.pid, 0)
+    seconds = time.perf_counter() - started
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.stderr.write(err.decode(errors="replace"))
+        raise SystemExit(f"bench: {command[0]} failed")
+    return seconds, usage.ru_maxrss / 1024, out
+
+
+def sample_files(folder):
+    return sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".json"))
+
+
+def ensure_sample(producer, facts, folder, target_bytes):
+    stamp = os.path.join(folder, ".complete")
+    if os.path.exists(stamp) and json.load(open(stamp)).get("bytes", 0) >= target_bytes:
+        return
+    # A small sample first, to learn the size of a game.
+    subprocess.run([producer, "synth", "--facts", facts, "--games", "20", "--seed", "1", "--out", folder + ".probe"],
+                   check=True, stderr=subprocess.DEVNULL)
+    per_game = sum(os.path.getsize(f) for f in sample_files(folder + ".probe")) / 20
+    subprocess.run(["rm", "-rf", folder + ".probe", folder], check=True)
+    games = int(target_bytes / per_game * 1.05) + 1
+    print(f"writing {games} synthetic games (about {games * per_game / 1e9:.2f} GB) to {folder} ...", flush=True)
+    subprocess.run([producer, "synth", "--facts", facts, "--games", str(games), "--seed", "1", "--out", folder], check=True)
+    total = sum(os.path.getsize(f) for f in sample_files(folder))
+    json.dump({"games": games, "bytes": total}, open(stamp, "w"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--producer", required=True)
+    parser.add_argument("--facts", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--gb", type=float, default=1.0)
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    folder = os.path.join(args.work, "sample")
+    ensure_sample(args.producer, args.facts, folder, args.gb * 1e9)
+    files = sample_files(folder)
+    mb = sum(os.path.getsize(f) for f in files) / 1e6
+    cores = os.cpu_count() or 1
+    out = os.path.join(args.work, "meta.json")
+
+    # Everything reads from the page cache: one warm-up read first.
+    subprocess.run(["cat", *files], stdout=subprocess.DEVNULL, check=True)
+    rows = []
+    seconds, peak, _ = run(["cat", *files])
+    rows.append(("cat (I/O ceiling)", 1, seconds, peak))
+    cat_rate = mb / seconds
+    seconds, peak, _ = run([args.producer, "build", "--facts", args.facts, "--jobs", "1", "--out", out, folder])
+    rows.append(("producer, 1 thread", 1, seconds, peak))
+    producer_rate = mb / seconds
+    seconds, peak, _ = run([args.producer, "build", "--facts", args.facts, "--jobs", str(cores), "--out", out, folder])
+    rows.append((f"producer, {cores} threads", cores, seconds, peak))
+    seconds, peak, reference = run([sys.executable, os.path.join(os.path.dirname(__file__), "reference.py"), args.facts, folder],
+                                   stdout=subprocess.PIPE)
+    rows.append(("Python json script", 1, seconds, peak))
+    python_rate = mb / seconds
+
+    print(f"\nsample: {len(files) // 2} games, {mb:.0f} MB, {cores} cores\n")
+    print(f"| {'reader':<22} | {'s':>7} | {'MB/s':>7} | {'MB/s per core':>13} | {'peak MB':>7} |")
+    print(f"|{'-' * 24}|{'-' * 9}|{'-' * 9}|{'-' * 15}|{'-' * 9}|")
+    for name, used, seconds, peak in rows:
+        print(f"| {name:<22} | {seconds:7.2f} | {mb / seconds:7.1f} | {mb / seconds / used:13.1f} | {peak:7.0f} |")
+    print(f"\nproducer per core: {producer_rate / cat_rate * 100:.0f} % of cat (target at least 40 %), "
+          f"{producer_rate / python_rate:.1f}x the Python script (target at least 20x)")
+
+    produced = json.load(open(out))
+    expected = json.loads(reference)
+    same = produced["games"] == expected["games"] and all(
+        produced["champions"].get(c, {}).get("games") == e["games"]
+        and produced["champions"][c]["wins"] == e["wins"]
+        and {k: [v["p"], v["w"]] for k, v in produced["champions"][c]["items"].items()} == e["items"]
+        for c, e in expected["champions"].items())
+    print("games, wins and items agree with the Python script" if same else "MISMATCH with the Python script")
+    return 0 if same else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
