@@ -12,7 +12,7 @@ import time
 
 
 def run(command, stdout=subprocess.DEVNULL):
-    """Runs a command; returns (seconds, peak resident MB, its output when captured)."""
+    """Runs a command; returns (wall seconds, CPU seconds, peak resident MB, its output when captured)."""
     started = time.perf_counter()
     child = subprocess.Popen(command, stdout=stdout, stderr=subprocess.PIPE)
     out = child.stdout.read() if stdout == subprocess.PIPE else None
@@ -23,7 +23,7 @@ def run(command, stdout=subprocess.DEVNULL):
     if child.returncode != 0:
         sys.stderr.write(err.decode(errors="replace"))
         raise SystemExit(f"bench: {command[0]} failed")
-    return seconds, usage.ru_maxrss / 1024, out
+    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, out
 
 
 def sample_files(folder):
@@ -63,27 +63,32 @@ def main():
 
     # Everything reads from the page cache: one warm-up read first.
     subprocess.run(["cat", *files], stdout=subprocess.DEVNULL, check=True)
+    # Per core is measured twice: by wall time over the threads used, and by the CPU time the
+    # process was given, which holds on a machine shared with other work.
     rows = []
-    seconds, peak, _ = run(["cat", *files])
-    rows.append(("cat (I/O ceiling)", 1, seconds, peak))
-    cat_rate = mb / seconds
-    seconds, peak, _ = run([args.producer, "build", "--facts", args.facts, "--jobs", "1", "--out", out, folder])
-    rows.append(("producer, 1 thread", 1, seconds, peak))
-    producer_rate = mb / seconds
-    seconds, peak, _ = run([args.producer, "build", "--facts", args.facts, "--jobs", str(cores), "--out", out, folder])
-    rows.append((f"producer, {cores} threads", cores, seconds, peak))
-    seconds, peak, reference = run([sys.executable, os.path.join(os.path.dirname(__file__), "reference.py"), args.facts, folder],
-                                   stdout=subprocess.PIPE)
-    rows.append(("Python json script", 1, seconds, peak))
-    python_rate = mb / seconds
+    for name, threads, command in [
+        ("cat (I/O ceiling)", 1, ["cat", *files]),
+        ("producer, 1 thread", 1, [args.producer, "build", "--facts", args.facts, "--jobs", "1", "--out", out, folder]),
+        (f"producer, {cores} threads", cores,
+         [args.producer, "build", "--facts", args.facts, "--jobs", str(cores), "--out", out, folder]),
+    ]:
+        wall, cpu, peak, _ = run(command)
+        rows.append((name, threads, wall, cpu, peak))
+    wall, cpu, peak, reference = run(
+        [sys.executable, os.path.join(os.path.dirname(__file__), "reference.py"), args.facts, folder], stdout=subprocess.PIPE)
+    rows.append(("Python json script", 1, wall, cpu, peak))
 
     print(f"\nsample: {len(files) // 2} games, {mb:.0f} MB, {cores} cores\n")
-    print(f"| {'reader':<22} | {'s':>7} | {'MB/s':>7} | {'MB/s per core':>13} | {'peak MB':>7} |")
-    print(f"|{'-' * 24}|{'-' * 9}|{'-' * 9}|{'-' * 15}|{'-' * 9}|")
-    for name, used, seconds, peak in rows:
-        print(f"| {name:<22} | {seconds:7.2f} | {mb / seconds:7.1f} | {mb / seconds / used:13.1f} | {peak:7.0f} |")
-    print(f"\nproducer per core: {producer_rate / cat_rate * 100:.0f} % of cat (target at least 40 %), "
-          f"{producer_rate / python_rate:.1f}x the Python script (target at least 20x)")
+    print(f"| {'reader':<22} | {'wall s':>7} | {'CPU s':>7} | {'MB/s':>7} | {'MB/s per core':>13} | {'MB per CPU s':>12} | {'peak MB':>7} |")
+    print(f"|{'-' * 24}|{'-' * 9}|{'-' * 9}|{'-' * 9}|{'-' * 15}|{'-' * 14}|{'-' * 9}|")
+    for name, threads, wall, cpu, peak in rows:
+        print(f"| {name:<22} | {wall:7.2f} | {cpu:7.2f} | {mb / wall:7.1f} | {mb / wall / threads:13.1f} | {mb / cpu:12.1f} | {peak:7.0f} |")
+    by_wall = {name: mb / wall / threads for name, threads, wall, _, _ in rows}
+    by_cpu = {name: mb / cpu for name, _, _, cpu, _ in rows}
+    for label, rate in (("wall time", by_wall), ("CPU time", by_cpu)):
+        producer, cat, python = rate["producer, 1 thread"], rate["cat (I/O ceiling)"], rate["Python json script"]
+        print(f"per core by {label}: the producer reads at {producer / cat * 100:.0f} % of cat (target at least 40 %) "
+              f"and {producer / python:.1f}x the Python script (target at least 20x)")
 
     produced = json.load(open(out))
     expected = json.loads(reference)

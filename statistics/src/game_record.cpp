@@ -19,8 +19,6 @@ std::optional<std::int64_t> integer(object o, std::string_view key) {
     return std::nullopt;
 }
 
-std::int64_t integer_or_zero(object o, std::string_view key) { return integer(o, key).value_or(0); }
-
 bool valid_participant(std::int64_t id) { return id >= 1 && id <= max_participants; }
 
 struct timed_event {
@@ -96,69 +94,162 @@ record_problem read_match(simdjson::dom::parser& parser, const char* bytes, std:
     return std::nullopt;
 }
 
-record_problem read_timeline(simdjson::dom::parser& parser, const char* bytes, std::size_t size,
-                             timeline_summary& out) {
-    element root;
-    if (parser.parse(bytes, size, false).get(root)) return "not JSON";
-    object top, info;
-    if (root.get(top)) return "not an object";
-    array frames;
-    if (top["info"].get(info) || info["frames"].get(frames)) return "timeline without frames";
+namespace {
 
+namespace od = simdjson::ondemand;
+
+// What a broken timeline is called: a member missing or of the wrong type, or text that is no JSON.
+std::string timeline_problem(simdjson::error_code error) {
+    if (error == simdjson::NO_SUCH_FIELD || error == simdjson::INCORRECT_TYPE) return "timeline without frames";
+    return "not JSON";
+}
+
+simdjson::error_code read_damage(od::value value, kill& k) {
+    od::array received;
+    if (auto error = value.get_array().get(received)) return error;
+    for (auto entry : received) {
+        od::object source;
+        if (auto error = entry.get_object().get(source)) return error;
+        for (auto member : source) {
+            od::field f;
+            std::string_view key;
+            if (auto error = std::move(member).get(f)) return error;
+            if (auto error = f.unescaped_key().get(key)) return error;
+            std::int64_t amount = 0;
+            if (key == "physicalDamage") {
+                if (auto error = f.value().get_int64().get(amount)) return error;
+                k.physical += amount;
+            } else if (key == "magicDamage") {
+                if (auto error = f.value().get_int64().get(amount)) return error;
+                k.magic += amount;
+            }
+        }
+    }
+    return simdjson::SUCCESS;
+}
+
+// One event, read in a single pass over its members (the records write "type" last).
+simdjson::error_code read_event(od::object event, std::vector<timed_event>& shop, std::vector<kill>& kills) {
+    std::string_view type;
+    std::optional<std::int64_t> participant, item, before, victim;
+    std::int64_t t = 0;
+    kill k;
+    for (auto member : event) {
+        od::field f;
+        std::string_view key;
+        if (auto error = std::move(member).get(f)) return error;
+        if (auto error = f.unescaped_key().get(key)) return error;
+        std::int64_t number = 0;
+        auto integer_member = [&](std::optional<std::int64_t>& into) {
+            auto error = f.value().get_int64().get(number);
+            if (!error) into = number;
+            return error;
+        };
+        simdjson::error_code error = simdjson::SUCCESS;
+        if (key == "type") {
+            error = f.value().get_string().get(type);
+        } else if (key == "participantId") {
+            error = integer_member(participant);
+        } else if (key == "itemId") {
+            error = integer_member(item);
+        } else if (key == "beforeId") {
+            error = integer_member(before);
+        } else if (key == "victimId") {
+            error = integer_member(victim);
+        } else if (key == "timestamp") {
+            error = f.value().get_int64().get(t);
+        } else if (key == "victimDamageReceived") {
+            error = read_damage(f.value(), k);
+        }
+        if (error) return error;
+    }
+    if (type == "ITEM_PURCHASED" || type == "ITEM_UNDO") {
+        const bool undo = type == "ITEM_UNDO";
+        const auto& what = undo ? before : item;
+        if (!participant || !valid_participant(*participant) || !what) return simdjson::SUCCESS;
+        if (undo && *what == 0) return simdjson::SUCCESS;  // an undone sale removes no purchase
+        shop.push_back({t, undo ? 1 : 0, static_cast<int>(*participant), static_cast<int>(*what)});
+    } else if (type == "CHAMPION_KILL" && victim && valid_participant(*victim)) {
+        k.t = t;
+        k.victim = static_cast<int>(*victim);
+        kills.push_back(k);
+    }
+    return simdjson::SUCCESS;
+}
+
+simdjson::error_code read_gold(od::object players, gold_frame& gold) {
+    for (auto member : players) {
+        od::field f;
+        std::string_view key;
+        if (auto error = std::move(member).get(f)) return error;
+        if (auto error = f.unescaped_key().get(key)) return error;
+        int id = 0;
+        for (char c : key) id = id * 10 + (c - '0');
+        if (!valid_participant(id) || key.size() > 2) continue;
+        od::object frame;
+        if (auto error = f.value().get_object().get(frame)) return error;
+        std::int64_t total = 0;
+        auto error = frame["totalGold"].get_int64().get(total);
+        if (error && error != simdjson::NO_SUCH_FIELD) return error;
+        gold.total_gold[static_cast<std::size_t>(id)] = total;
+    }
+    return simdjson::SUCCESS;
+}
+
+simdjson::error_code read_frames(od::array frames, timeline_summary& out, std::vector<timed_event>& shop) {
+    for (auto entry : frames) {
+        od::object frame;
+        if (auto error = entry.get_object().get(frame)) return error;
+        gold_frame gold;
+        for (auto member : frame) {
+            od::field f;
+            std::string_view key;
+            if (auto error = std::move(member).get(f)) return error;
+            if (auto error = f.unescaped_key().get(key)) return error;
+            if (key == "timestamp") {
+                if (auto error = f.value().get_int64().get(gold.t)) return error;
+            } else if (key == "participantFrames") {
+                od::object players;
+                if (auto error = f.value().get_object().get(players)) return error;
+                if (auto error = read_gold(players, gold)) return error;
+            } else if (key == "events") {
+                od::array events;
+                if (auto error = f.value().get_array().get(events)) return error;
+                for (auto e : events) {
+                    od::object event;
+                    if (auto error = e.get_object().get(event)) return error;
+                    if (auto error = read_event(event, shop, out.kills)) return error;
+                }
+            }
+        }
+        out.frames.push_back(gold);
+    }
+    return simdjson::SUCCESS;
+}
+
+}  // namespace
+
+// The timeline is most of a game's bytes, nearly all of them stats the producer never reads: the
+// on-demand parser only indexes them, and converts just the members asked for.
+record_problem read_timeline(simdjson::ondemand::parser& parser, const char* bytes, std::size_t size,
+                             std::size_t capacity, timeline_summary& out) {
     for (auto& list : out.purchases) list.clear();
     out.kills.clear();
     out.frames.clear();
     std::vector<timed_event> shop;
 
-    for (element fe : frames) {
-        object frame;
-        if (fe.get(frame)) return "timeline without frames";
-        gold_frame gold;
-        gold.t = integer_or_zero(frame, "timestamp");
-        object players;
-        if (frame["participantFrames"].get(players) == simdjson::SUCCESS) {
-            for (auto [key, value] : players) {
-                int id = 0;
-                for (char c : key) id = id * 10 + (c - '0');
-                object pf;
-                if (!valid_participant(id) || value.get(pf)) continue;
-                gold.total_gold[static_cast<std::size_t>(id)] = integer_or_zero(pf, "totalGold");
-            }
-        }
-        out.frames.push_back(gold);
-        array events;
-        if (frame["events"].get(events)) continue;
-        for (element ee : events) {
-            object ev;
-            std::string_view type;
-            if (ee.get(ev) || ev["type"].get(type)) continue;
-            if (type == "ITEM_PURCHASED" || type == "ITEM_UNDO") {
-                const bool undo = type == "ITEM_UNDO";
-                auto id = integer(ev, "participantId");
-                auto item = integer(ev, undo ? "beforeId" : "itemId");
-                if (!id || !valid_participant(*id) || !item) continue;
-                if (undo && *item == 0) continue;  // an undone sale removes no purchase
-                shop.push_back({integer_or_zero(ev, "timestamp"), undo ? 1 : 0, static_cast<int>(*id),
-                                static_cast<int>(*item)});
-            } else if (type == "CHAMPION_KILL") {
-                auto victim = integer(ev, "victimId");
-                if (!victim || !valid_participant(*victim)) continue;
-                kill k;
-                k.t = integer_or_zero(ev, "timestamp");
-                k.victim = static_cast<int>(*victim);
-                array received;
-                if (ev["victimDamageReceived"].get(received) == simdjson::SUCCESS) {
-                    for (element de : received) {
-                        object d;
-                        if (de.get(d)) continue;
-                        k.physical += integer_or_zero(d, "physicalDamage");
-                        k.magic += integer_or_zero(d, "magicDamage");
-                    }
-                }
-                out.kills.push_back(k);
-            }
-        }
+    od::document doc;
+    if (auto error = parser.iterate(simdjson::padded_string_view(bytes, size, capacity)).get(doc)) {
+        return timeline_problem(error);
     }
+    od::object top;
+    if (doc.get_object().get(top)) return "not an object";
+    od::object info;
+    od::array frames;
+    if (auto error = top["info"].get_object().get(info)) return timeline_problem(error);
+    if (auto error = info["frames"].get_array().get(frames)) return timeline_problem(error);
+    if (auto error = read_frames(frames, out, shop)) return error == simdjson::INCORRECT_TYPE ? "malformed event" : "not JSON";
+
     // Events are written in time order; a stable sort keeps that order between equal stamps.
     std::stable_sort(shop.begin(), shop.end(), [](const timed_event& a, const timed_event& b) { return a.t < b.t; });
     std::stable_sort(out.kills.begin(), out.kills.end(), [](const kill& a, const kill& b) { return a.t < b.t; });

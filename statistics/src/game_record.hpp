@@ -58,8 +58,9 @@ struct timeline_summary {
 using record_problem = std::optional<std::string>;
 
 record_problem read_match(simdjson::dom::parser& parser, const char* bytes, std::size_t size, match_summary& out);
-record_problem read_timeline(simdjson::dom::parser& parser, const char* bytes, std::size_t size,
-                             timeline_summary& out);
+// `capacity` is the buffer's size, at least `size` plus the parser's padding.
+record_problem read_timeline(simdjson::ondemand::parser& parser, const char* bytes, std::size_t size,
+                             std::size_t capacity, timeline_summary& out);
 
 // "13.20.536.9576" gives "13.20"; empty when the text does not start with two numbers.
 std::string patch_of(std::string_view game_version);

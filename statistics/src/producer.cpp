@@ -45,7 +45,7 @@ public:
             return;
         }
         if (!load(files.timeline)) return;
-        if (auto problem = read_timeline(parser_, buffer_.bytes.data(), buffer_.size, timeline_)) {
+        if (auto problem = read_timeline(timeline_parser_, buffer_.bytes.data(), buffer_.size, buffer_.bytes.size(), timeline_)) {
             add_skip(counts_, "timeline: " + *problem, files.timeline.string());
             return;
         }
@@ -71,6 +71,7 @@ private:
     const facts& known_;
     const build_options& options_;
     simdjson::dom::parser parser_;
+    simdjson::ondemand::parser timeline_parser_;
     record_buffer buffer_;
     match_summary match_;
     timeline_summary timeline_;
