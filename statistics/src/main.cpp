@@ -209,7 +209,7 @@ int run(const command_line& line) {
         for (const auto& path : line.positional) {
             if (read_record(path, buffer, 1ull << 32) != read_outcome::ok) throw std::runtime_error("cannot read " + path);
             try {
-                read_partial(buffer.data, buffer.size, counts);
+                read_partial(buffer.bytes.data(), buffer.size, counts);
             } catch (const std::exception& e) {
                 throw std::runtime_error(path + ": " + e.what());
             }

@@ -28,7 +28,7 @@ public:
 
     void read(const game_files& files) {
         if (!load(files.match)) return;
-        if (auto problem = read_match(parser_, buffer_.data, buffer_.size, match_)) {
+        if (auto problem = read_match(parser_, buffer_.bytes.data(), buffer_.size, match_)) {
             add_skip(counts_, "match: " + *problem, files.match.string());
             return;
         }
@@ -45,7 +45,7 @@ public:
             return;
         }
         if (!load(files.timeline)) return;
-        if (auto problem = read_timeline(timeline_parser_, buffer_.data, buffer_.size, buffer_.capacity, timeline_)) {
+        if (auto problem = read_timeline(timeline_parser_, buffer_.bytes.data(), buffer_.size, buffer_.bytes.size(), timeline_)) {
             add_skip(counts_, "timeline: " + *problem, files.timeline.string());
             return;
         }

@@ -6,10 +6,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace rarezaru::stats {
 
 namespace {
@@ -22,26 +18,6 @@ bool is_gzip_name(const std::filesystem::path& path) { return path.extension() =
 
 void reserve(record_buffer& into, std::size_t content) {
     if (into.bytes.size() < content + simdjson::SIMDJSON_PADDING) into.bytes.resize(content + simdjson::SIMDJSON_PADDING);
-    into.data = into.bytes.data();
-    into.capacity = into.bytes.size();
-}
-
-// Maps the file when the rest of its last page (zeros) can serve as the parser's padding.
-bool map_plain(const std::filesystem::path& path, std::uint64_t size, record_buffer& into) {
-    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t tail = size % page;
-    if (size == 0 || tail == 0 || page - tail < simdjson::SIMDJSON_PADDING) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    ::close(fd);
-    if (mapped == MAP_FAILED) return false;
-    into.mapped = mapped;
-    into.mapped_length = size;
-    into.data = static_cast<const char*>(mapped);
-    into.size = size;
-    into.capacity = size + (page - tail);
-    return true;
 }
 
 read_outcome read_plain(std::FILE* f, std::uint64_t size, record_buffer& into) {
@@ -92,27 +68,11 @@ read_outcome read_gzip(std::FILE* f, std::uint64_t size, record_buffer& into, st
 
 }  // namespace
 
-record_buffer::~record_buffer() { unmap(); }
-
-void record_buffer::unmap() {
-    if (mapped != nullptr) ::munmap(mapped, mapped_length);
-    mapped = nullptr;
-    mapped_length = 0;
-    data = bytes.data();
-    capacity = bytes.size();
-    size = 0;
-}
-
 read_outcome read_record(const std::filesystem::path& path, record_buffer& into, std::uint64_t cap) {
-    into.unmap();
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) return read_outcome::unreadable;
     if (size > cap) return read_outcome::too_large;
-    if (!is_gzip_name(path) && map_plain(path, size, into)) {
-        into.file_bytes = size;
-        return read_outcome::ok;
-    }
     std::unique_ptr<std::FILE, file_closer> f(std::fopen(path.c_str(), "rb"));
     if (!f) return read_outcome::unreadable;
     into.file_bytes = size;

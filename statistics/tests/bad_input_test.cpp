@@ -98,7 +98,7 @@ TEST_F(BadInput, ReadsGzipAndCapsWhatItInflatesTo) {
     gzclose(out);
     record_buffer buffer;
     ASSERT_EQ(read_record(packed, buffer), read_outcome::ok);
-    EXPECT_EQ(std::string(buffer.data, buffer.size), content);
+    EXPECT_EQ(std::string(buffer.bytes.data(), buffer.size), content);
     // A small compressed file that inflates beyond the cap is refused, not held in memory.
     EXPECT_EQ(read_record(packed, buffer, 1024), read_outcome::too_large);
     write("broken.json.gz", std::string("\x1f\x8b\x08\x00garbage", 11));
