@@ -112,9 +112,8 @@ simdjson::error_code read_damage(od::value value, kill& k) {
         if (auto error = entry.get_object().get(source)) return error;
         for (auto member : source) {
             od::field f;
-            std::string_view key;
             if (auto error = std::move(member).get(f)) return error;
-            if (auto error = f.unescaped_key().get(key)) return error;
+            const od::raw_json_string key = f.key();
             std::int64_t amount = 0;
             if (key == "physicalDamage") {
                 if (auto error = f.value().get_int64().get(amount)) return error;
@@ -136,9 +135,9 @@ simdjson::error_code read_event(od::object event, std::vector<timed_event>& shop
     kill k;
     for (auto member : event) {
         od::field f;
-        std::string_view key;
         if (auto error = std::move(member).get(f)) return error;
-        if (auto error = f.unescaped_key().get(key)) return error;
+        // Keys compared as written, unescaped: every key the records use is plain text.
+        const od::raw_json_string key = f.key();
         std::int64_t number = 0;
         auto integer_member = [&](std::optional<std::int64_t>& into) {
             auto error = f.value().get_int64().get(number);
@@ -180,12 +179,11 @@ simdjson::error_code read_event(od::object event, std::vector<timed_event>& shop
 simdjson::error_code read_gold(od::object players, gold_frame& gold) {
     for (auto member : players) {
         od::field f;
-        std::string_view key;
         if (auto error = std::move(member).get(f)) return error;
-        if (auto error = f.unescaped_key().get(key)) return error;
         int id = 0;
-        for (char c : key) id = id * 10 + (c - '0');
-        if (!valid_participant(id) || key.size() > 2) continue;
+        int digits = 0;
+        for (const char* c = f.key().raw(); *c >= '0' && *c <= '9' && digits < 3; ++c, ++digits) id = id * 10 + (*c - '0');
+        if (!valid_participant(id) || digits > 2) continue;
         od::object frame;
         if (auto error = f.value().get_object().get(frame)) return error;
         std::int64_t total = 0;
@@ -203,9 +201,8 @@ simdjson::error_code read_frames(od::array frames, timeline_summary& out, std::v
         gold_frame gold;
         for (auto member : frame) {
             od::field f;
-            std::string_view key;
             if (auto error = std::move(member).get(f)) return error;
-            if (auto error = f.unescaped_key().get(key)) return error;
+            const od::raw_json_string key = f.key();
             if (key == "timestamp") {
                 if (auto error = f.value().get_int64().get(gold.t)) return error;
             } else if (key == "participantFrames") {
