@@ -197,7 +197,7 @@ synthetic_game synthetic_game_of(const facts& known, const synth_options& option
         m.field("goldEarned", 8000 + static_cast<std::int64_t>(pick(9000)));
         m.field("totalDamageDealtToChampions", 8000 + static_cast<std::int64_t>(pick(30000)));
         m.field("teamPosition", std::array<const char*, 5>{"TOP", "JUNGLE", "MIDDLE", "BOTTOM", "UTILITY"}[static_cast<std::size_t>(i % 5)]);
-        m.field("riotIdGameName", "player" + std::to_string(pick(1000000)));
+        m.field("summonerLevel", static_cast<std::int64_t>(30 + pick(500)));
         for (int slot = 0; slot < 7; ++slot) m.field("item" + std::to_string(slot), static_cast<std::int64_t>(pools.completed[pick(pools.completed.size())]));
         m.close('}');
     }
