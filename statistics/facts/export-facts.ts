@@ -27,6 +27,7 @@ import {
   penetrationTanks,
 } from '../../ui/src/engine/recommendations';
 import { fedGoldLead } from '../../ui/src/engine/threats';
+import { withoutFloatNoise } from '../../ui/src/data/numbers';
 
 /** The buckets whose numbers the app shows beside its pre-game advice for `me` against `enemies`. */
 export function consultedBuckets(S: StaticData, me: Champion, enemies: readonly Champion[]): string[] {
@@ -57,6 +58,28 @@ function censusTeams(champions: readonly Champion[]): Array<{ player: Champion; 
     }
   }
   return cases;
+}
+
+/**
+ * Teams of one to five whose magic share sums to just under the magic-boots threshold and reaches it
+ * only once float noise is dropped, found by a fixed walk through the catalogue: the cases where a
+ * restated census most easily parts from the app's.
+ */
+function thresholdTeams(champions: readonly Champion[]): Array<{ player: Champion; enemies: Champion[] }> {
+  const found: Array<{ player: Champion; enemies: Champion[] }> = [];
+  let state = 12345;
+  const next = (n: number): number => {
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    return state % n;
+  };
+  for (let i = 0; i < 200000 && found.length < 24; i += 1) {
+    const enemies = Array.from({ length: 1 + next(5) }, () => champions[next(champions.length)] as Champion);
+    const magic = profileComposition(enemies).magic;
+    if (magic < magicBootsShare && withoutFloatNoise(magic) >= magicBootsShare) {
+      found.push({ player: champions[next(champions.length)] as Champion, enemies });
+    }
+  }
+  return found;
 }
 
 export function exportFacts(S: StaticData): unknown {
@@ -101,7 +124,7 @@ export function exportFacts(S: StaticData): unknown {
     items,
     champions: championFacts,
     classes,
-    censusCases: censusTeams(champions).map(({ player, enemies }) => ({
+    censusCases: [...censusTeams(champions), ...thresholdTeams(champions)].map(({ player, enemies }) => ({
       player: player.id,
       enemies: enemies.map((e) => e.id),
       buckets: consultedBuckets(S, player, enemies),

@@ -1,6 +1,7 @@
 // The composition buckets restate the app's census and recommendation conditions; the facts file
 // carries the app's own answers for teams that put every champion of the catalogue first and in
-// varied company, and here both must agree on every one.
+// varied company, and for teams whose magic share meets its threshold only without float noise;
+// here both must agree on every one.
 #include "census.hpp"
 #include "test_support.hpp"
 
@@ -20,8 +21,9 @@ TEST(Census, ReachesTheAppsBucketsForEveryExportedTeam) {
         const auto buckets = consulted_buckets(known, known.champions.at(c.player), enemies);
         seen.insert(buckets.begin(), buckets.end());
         if (buckets != c.buckets && ++disagreements <= 5) {
-            ADD_FAILURE() << c.player << " against " << c.enemies[0] << ", " << c.enemies[1] << ", " << c.enemies[2]
-                          << ", " << c.enemies[3] << ", " << c.enemies[4];
+            std::string team;
+            for (const auto& id : c.enemies) team += (team.empty() ? "" : ", ") + id;
+            ADD_FAILURE() << c.player << " against " << team;
         }
     }
     EXPECT_EQ(disagreements, 0);
