@@ -112,11 +112,10 @@ void add_game(const facts& known, const match_summary& match, const timeline_sum
 
     // Kills by team up to 15:00: each kill counts for the victim's enemies, executions too.
     std::map<int, std::int64_t> deaths_by_team;
-    std::int64_t kills_total = 0;
     for (const kill& k : timeline.kills) {
         if (k.t > lead_cutoff_ms) break;
-        deaths_by_team[team_of[static_cast<std::size_t>(k.victim)]] += 1;
-        kills_total += 1;
+        const int team = team_of[static_cast<std::size_t>(k.victim)];
+        if (team != 0) deaths_by_team[team] += 1;  // a victim the match record lacks counts for nobody
     }
 
     // The first frame at or after 14:00, for the fed enemies.
@@ -148,8 +147,8 @@ void add_game(const facts& known, const match_summary& match, const timeline_sum
         }
 
         // Behind / ahead by kills at 15:00.
-        const std::int64_t enemy_kills = deaths_by_team[p.team];
-        const std::int64_t own_kills = kills_total - enemy_kills;
+        std::int64_t enemy_kills = 0, own_kills = 0;
+        for (const auto& [team, deaths] : deaths_by_team) (team == p.team ? enemy_kills : own_kills) += deaths;
         if (enemy_kills - own_kills >= known.rules.kill_lead_min) count_bucket_items(c, "behind", b, p.win);
         if (own_kills - enemy_kills >= known.rules.kill_lead_min) count_bucket_items(c, "ahead", b, p.win);
 
