@@ -36,7 +36,7 @@ import { startSimulator, type Simulator } from '../tools/simulator/simulator';
 import { launchApp, privateEnvironment, repoRoot } from './support/app';
 import { shellModules } from './support/bridge';
 import { startDisplay, type Display } from './support/display';
-import { firstViewMark, pollFrameMeasure, pollScriptMeasure } from '../ui/src/app/timing';
+import { firstViewMark, pollFrameMeasure, pollScriptMeasure } from '../ui/src/app/loop/timing';
 import { waitForFirstView } from './support/page_view';
 import { gameEnvironment } from './support/simulated_game';
 import { copyLiveView, replayCheck, viewFloorMark, type ViewCopy } from './support/view-copy';

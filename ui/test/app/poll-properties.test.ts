@@ -7,8 +7,10 @@ import fc from 'fast-check';
 import { describe, expect, test } from 'vitest';
 import { MetaStore } from '../../src/data/meta-store';
 import { demoSnapshot } from '../../src/engine/demo';
-import { gameflowPath, initialState, livePath, pollDelays, runPoll, sessionPath, togglePinIn } from '../../src/app/poll';
-import type { ControllerState } from '../../src/app/view-state';
+import { initialState, type ControllerState } from '../../src/app/loop/controller-state';
+import { pollDelays } from '../../src/app/loop/poll';
+import { gameflowPath, livePath, sessionPath } from '../../src/data/game-interfaces';
+import { pinAndShow, pollAndShow } from '../fixtures/controller-steps';
 import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
 import { realStaticData } from '../fixtures/static-data';
 import { pollScriptArb, type PollScript } from '../fixtures/poll-scripts';
@@ -52,14 +54,14 @@ describe('polls against hostile answers', () => {
         for (const step of steps) {
           if (step.kind === 'pin') {
             const before = state.viewState;
-            expect(() => togglePinIn(state, { render: () => undefined }, step.championId)).not.toThrow();
+            expect(() => pinAndShow(state, { render: () => undefined }, step.championId)).not.toThrow();
             // A rebuild that fails keeps the view that was there.
             expect(state.viewState?.phase).toBe(before?.phase);
             continue;
           }
           const before = state.viewState;
           let renders = 0;
-          const delay = await runPoll(state, scriptedEnv(step.script, () => (renders += 1)));
+          const delay = await pollAndShow(state, scriptedEnv(step.script, () => (renders += 1)));
           expect(delayTable).toContain(delay);
           const view = state.viewState;
           if (view === before) {

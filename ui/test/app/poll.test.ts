@@ -1,8 +1,9 @@
 import { describe, expect, test } from 'vitest';
 import { findItem } from '../../src/data/catalogue';
 import { MetaStore } from '../../src/data/meta-store';
-import { initialState, pollDelays, runPoll, togglePinIn } from '../../src/app/poll';
-import type { ControllerState } from '../../src/app/view-state';
+import { initialState, type ControllerState } from '../../src/app/loop/controller-state';
+import { pollDelays } from '../../src/app/loop/poll';
+import { pinAndShow, pollAndShow } from '../fixtures/controller-steps';
 import type { PlanChange } from '../../src/engine/planner';
 import { demoSnapshot } from '../../src/engine/demo';
 import { realStaticData } from '../fixtures/static-data';
@@ -103,7 +104,7 @@ describe('one poll', () => {
   ])('$name', async ({ script, calls, phase: wanted, idlePhase, delay }) => {
     const state = startedState();
     const game = scriptedEnv(script);
-    expect(await runPoll(state, game.env)).toBe(delay);
+    expect(await pollAndShow(state, game.env)).toBe(delay);
     expect(game.calls).toEqual(calls);
     expect(state.viewState?.phase).toBe(wanted);
     if (idlePhase !== undefined) expect(state.viewState?.idlePhase).toBe(idlePhase);
@@ -113,7 +114,7 @@ describe('one poll', () => {
   test('demo mode calls nothing and shows the sample game as live, every 60000 ms', async () => {
     const state = startedState(true);
     const game = scriptedEnv({});
-    expect(await runPoll(state, game.env)).toBe(60000);
+    expect(await pollAndShow(state, game.env)).toBe(60000);
     expect(game.calls).toEqual([]);
     expect(state.viewState).toMatchObject({ phase: 'live', demo: true, me: { name: 'Lux' } });
     expect(state.lastSnapshot).toEqual(demoSnapshot(S));
@@ -121,10 +122,10 @@ describe('one poll', () => {
 
   test('the loading screen keeps the champion-select view from the kept session', async () => {
     const state = startedState();
-    await runPoll(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: draftSession() }).env);
+    await pollAndShow(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: draftSession() }).env);
     const pregame = state.viewState;
     const game = scriptedEnv({ [phase]: 'InProgress' });
-    expect(await runPoll(state, game.env)).toBe(pollDelays.gameStarting);
+    expect(await pollAndShow(state, game.env)).toBe(pollDelays.gameStarting);
     expect(game.calls).toEqual([live, phase]);
     expect(state.viewState).not.toBe(pregame);
     expect(state.viewState).toMatchObject({ phase: 'pregame', me: { name: 'Kayn' } });
@@ -133,11 +134,11 @@ describe('one poll', () => {
 
   test('the phase outside champion select forgets the plan, the history, the pin and the session', async () => {
     const state = startedState();
-    await runPoll(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: draftSession() }).env);
+    await pollAndShow(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: draftSession() }).env);
     state.pinnedThreatId = 'Zed';
     state.changeHistory = someChanges;
     expect(state.prevSlots?.length).toBeGreaterThan(0);
-    await runPoll(state, scriptedEnv({ [phase]: 'ChampSelect' }).env);
+    await pollAndShow(state, scriptedEnv({ [phase]: 'ChampSelect' }).env);
     expect(state).toMatchObject({ prevSlots: undefined, changeHistory: [], pinnedThreatId: undefined, lastSession: undefined });
   });
 
@@ -145,18 +146,18 @@ describe('one poll', () => {
     const state = startedState();
     state.pinnedThreatId = 'Zed';
     state.changeHistory = someChanges;
-    await runPoll(state, scriptedEnv({ [phase]: 'GameStart' }).env);
+    await pollAndShow(state, scriptedEnv({ [phase]: 'GameStart' }).env);
     expect(state.pinnedThreatId).toBe('Zed');
     expect(state.changeHistory).toBe(someChanges);
   });
 
   test('a failure inside the analysis keeps the view, and the live answer still replaces the session', async () => {
     const state = startedState();
-    await runPoll(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: customSession() }).env);
+    await pollAndShow(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: customSession() }).env);
     const before = state.viewState;
     const broken = { allPlayers: [null] };
     const game = scriptedEnv({ [live]: broken });
-    expect(await runPoll(state, game.env)).toBe(pollDelays.failure);
+    expect(await pollAndShow(state, game.env)).toBe(pollDelays.failure);
     expect(game.renders()).toBe(0);
     expect(state.viewState).toBe(before);
     expect(state.lastSnapshot).toBe(broken);
@@ -167,16 +168,16 @@ describe('one poll', () => {
 describe('pinning', () => {
   test('rebuilds from the kept session without a call; pinning twice returns to the automatic ranking', async () => {
     const state = startedState();
-    await runPoll(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: draftSession() }).env);
+    await pollAndShow(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: draftSession() }).env);
     const automatic = state.viewState?.threats.map((t) => t.champ.id);
     expect(automatic).toEqual(expect.arrayContaining(['Zed', 'Soraka', 'Darius']));
     const last = automatic?.at(-1) ?? '';
     let renders = 0;
     const env = { render: () => (renders += 1) };
 
-    togglePinIn(state, env, last);
+    pinAndShow(state, env, last);
     expect(state.viewState?.threat).toMatchObject({ champ: { id: last }, manual: true });
-    togglePinIn(state, env, last);
+    pinAndShow(state, env, last);
     expect(state.pinnedThreatId).toBeUndefined();
     expect(state.viewState?.threats.map((t) => t.champ.id)).toEqual(automatic);
     expect(renders).toBe(2);
@@ -184,9 +185,9 @@ describe('pinning', () => {
 
   test('a pinned champion that is not an enemy leaves the ranking as it was', async () => {
     const state = startedState();
-    await runPoll(state, scriptedEnv({ [live]: demoSnapshot(S) }).env);
+    await pollAndShow(state, scriptedEnv({ [live]: demoSnapshot(S) }).env);
     const automatic = state.viewState?.threats.map((t) => t.champ.id);
-    togglePinIn(state, { render: () => undefined }, 'Lux');
+    pinAndShow(state, { render: () => undefined }, 'Lux');
     expect(state.pinnedThreatId).toBe('Lux');
     expect(state.viewState?.threats.map((t) => t.champ.id)).toEqual(automatic);
   });
@@ -203,22 +204,22 @@ describe('pinning', () => {
     },
   ])('after $name whose analysis failed, pinning keeps the view shown and the pin for the next view', async ({ good, broken }) => {
     const state = startedState();
-    await runPoll(state, scriptedEnv(good).env);
-    expect(await runPoll(state, scriptedEnv(broken).env)).toBe(pollDelays.failure);
+    await pollAndShow(state, scriptedEnv(good).env);
+    expect(await pollAndShow(state, scriptedEnv(broken).env)).toBe(pollDelays.failure);
     const shown = state.viewState;
     let renders = 0;
-    expect(() => togglePinIn(state, { render: () => (renders += 1) }, 'Soraka')).not.toThrow();
+    expect(() => pinAndShow(state, { render: () => (renders += 1) }, 'Soraka')).not.toThrow();
     expect(state.viewState).toBe(shown);
     expect(renders).toBe(0);
-    await runPoll(state, scriptedEnv(good).env);
+    await pollAndShow(state, scriptedEnv(good).env);
     expect(state.viewState?.threat).toMatchObject({ champ: { id: 'Soraka' }, manual: true });
   });
 
   test('pinning in the demo keeps the demo flag', async () => {
     const state = startedState(true);
     state.metaStore?.seedDemo((name) => findItem(S, name)?.id);
-    await runPoll(state, scriptedEnv({}).env);
-    togglePinIn(state, { render: () => undefined }, 'Zed');
+    await pollAndShow(state, scriptedEnv({}).env);
+    pinAndShow(state, { render: () => undefined }, 'Zed');
     expect(state.viewState).toMatchObject({ phase: 'live', demo: true });
   });
 });

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { firstViewMark, noteAnswer, noteDrawn, pollFrameMeasure, pollScriptMeasure } from '../../src/app/timing';
+import { firstViewMark, newPollTiming, noteAnswer, noteDrawn, pollFrameMeasure, pollScriptMeasure, type PollTiming } from '../../src/app/loop/timing';
 
 const names = [firstViewMark, pollScriptMeasure, pollFrameMeasure];
 const counts = (): number[] => names.map((name) => performance.getEntriesByName(name).length);
@@ -10,8 +10,11 @@ const nextFrame = (): Promise<void> => new Promise((resolve) => setTimeout(resol
 let frameRequests: number;
 let holdFrames: boolean;
 let heldFrames: FrameRequestCallback[];
+/** The page's timing record, fresh for each test. */
+let timing: PollTiming;
 
 beforeEach(() => {
+  timing = newPollTiming();
   frameRequests = 0;
   holdFrames = false;
   heldFrames = [];
@@ -37,8 +40,8 @@ function pollMeasures(): { script: PerformanceEntry | undefined; frame: Performa
 describe('the timing figures the page keeps for the resource measurement', () => {
   test('many polls leave one figure of each kind, the last poll\'s', async () => {
     for (let poll = 0; poll < 5; poll += 1) {
-      noteAnswer();
-      noteDrawn(true, poll % 2 === 0);
+      noteAnswer(timing);
+      noteDrawn(timing, true, poll % 2 === 0);
       await nextFrame();
     }
     expect(counts()).toEqual([1, 1, 1]);
@@ -56,8 +59,8 @@ describe('the timing figures the page keeps for the resource measurement', () =>
     ['a redraw that changed nothing asks for no frame and records nothing', [[false, true, false]], [0, 0, 0], 0],
   ] as const)('%s', async (_, draws, expected, frames) => {
     for (const [answered, isView, changed] of draws) {
-      if (answered) noteAnswer();
-      noteDrawn(isView, changed);
+      if (answered) noteAnswer(timing);
+      noteDrawn(timing, isView, changed);
       await nextFrame();
     }
     expect(counts()).toEqual(expected);
@@ -65,8 +68,8 @@ describe('the timing figures the page keeps for the resource measurement', () =>
   });
 
   test('a poll that changed nothing is recorded at once, its frame of no length', () => {
-    noteAnswer();
-    noteDrawn(true, false);
+    noteAnswer(timing);
+    noteDrawn(timing, true, false);
     const { script, frame } = pollMeasures();
     expect(frame?.duration).toBe(0);
     expect(frame?.startTime).toBe((script?.startTime ?? NaN) + (script?.duration ?? NaN));
@@ -74,11 +77,11 @@ describe('the timing figures the page keeps for the resource measurement', () =>
 
   test('a frame held back never puts its poll over a later one recorded at once', async () => {
     holdFrames = true;
-    noteAnswer();
-    noteDrawn(true, true);
+    noteAnswer(timing);
+    noteDrawn(timing, true, true);
     await nextFrame();
-    noteAnswer();
-    noteDrawn(true, false);
+    noteAnswer(timing);
+    noteDrawn(timing, true, false);
     const later = pollMeasures().script?.startTime;
     for (const callback of heldFrames) callback(performance.now());
     await nextFrame();

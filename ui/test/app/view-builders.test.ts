@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { buildIdleView, buildLiveView, buildPregameView, rememberPlan, type BuildInput } from '../../src/app/view-builders';
+import { buildIdleView, buildLiveView, buildPregameView, rememberPlan, type BuildInput } from '../../src/app/views/view-builders';
 import type { BuildPlan, PlanChange } from '../../src/engine/planner';
 import { demoSnapshot } from '../../src/engine/demo';
 import { realStaticData, realItem } from '../fixtures/static-data';

@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
-import { statsFreshness } from '../../src/app/stats-freshness';
-import { statsTagText } from '../../src/app/stats-tag';
-import { timingText } from '../../src/app/threat-panel';
+import { statsFreshness } from '../../src/app/views/stats-freshness';
+import { statsTagText } from '../../src/app/views/stats-tag';
+import { timingText } from '../../src/app/views/threat-panel';
 import { MetaStore } from '../../src/data/meta-store';
 import { luxStatsFile } from '../fixtures/meta-files';
 import { realChampion, realItem, realStaticData } from '../fixtures/static-data';

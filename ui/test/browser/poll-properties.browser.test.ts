@@ -3,7 +3,7 @@
 // poll still gives a delay of the fixed table.
 import fc from 'fast-check';
 import { describe, expect, test } from 'vitest';
-import { pollDelays } from '../../src/app/poll';
+import { pollDelays } from '../../src/app/loop/poll';
 import { demoSnapshot } from '../../src/engine/demo';
 import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
 import { pollScriptArb, type PollStep } from '../fixtures/poll-scripts';

@@ -1,7 +1,7 @@
 // The recent plan changes as a list: what left the plan, what came in.
-import { itemIconUrl, type StaticData } from '../data/catalogue';
-import type { PlanChange } from '../engine/planner';
-import { makeElement, makeIcon, makePanel } from './widgets';
+import { itemIconUrl, type StaticData } from '../../data/catalogue';
+import type { PlanChange } from '../../engine/planner';
+import { makeElement, makeIcon, makePanel } from '../dom/widgets';
 
 /** An item of a change: its icon and name when the catalogue knows it, else `fallback` as text. */
 function itemPart(S: StaticData, itemId: number, fallback: string): HTMLSpanElement | string {

@@ -1,5 +1,5 @@
 // The idle page: the logo and one line on what the game client is doing.
-import { logoUrl, makeElement, makeImage } from './widgets';
+import { logoUrl, makeElement, makeImage } from '../dom/widgets';
 
 const idleTexts: Readonly<Record<string, string>> = {
   Matchmaking: 'Matchmaking',

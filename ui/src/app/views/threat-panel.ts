@@ -1,13 +1,13 @@
 // The biggest enemy threat: who, why, when to answer it, what Diamond+ players bought after
 // dying to its kind, and the row of champions to pin another one by hand.
-import { championIconUrl, type Champion, type StaticData } from '../data/catalogue';
-import type { MetaStore } from '../data/meta-store';
-import { deathBucketOf, profileLabels, type Threat, type ThreatTiming } from '../engine/threats';
+import { championIconUrl, type Champion, type StaticData } from '../../data/catalogue';
+import type { MetaStore } from '../../data/meta-store';
+import { deathBucketOf, profileLabels, type Threat, type ThreatTiming } from '../../engine/threats';
 import { formatPercent } from './formats';
 import { makeItemChip } from './item-chip';
 import { statsInputs, type StatsInputs } from './panel-inputs';
 import type { ViewContext, ViewState } from './view-state';
-import { makeElement, makeIcon, makePanel } from './widgets';
+import { makeElement, makeIcon, makePanel } from '../dom/widgets';
 
 /** A death bucket needs this many games before its numbers are shown. */
 export const minBucketGames = 10;

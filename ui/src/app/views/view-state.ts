@@ -1,17 +1,13 @@
-// The records the controller keeps and the views draw.
-import type { Champion, StaticData } from '../data/catalogue';
-import type { CompositionProfile } from '../data/census';
-import type { ChampionClass } from '../data/knowledge';
-import type { MetaStore } from '../data/meta-store';
-import type { GameContext, LiveItem, LiveScores, LiveSnapshot } from '../engine/live-context';
-import type { BuildPlan, PlanChange } from '../engine/planner';
-import type { Recommendation } from '../engine/recommendations';
-import type { Threat, ThreatTiming } from '../engine/threats';
-
-/** The outcome of one command call: never a thrown failure. */
-export type CommandResult =
-  | { readonly ok: true; readonly data: unknown }
-  | { readonly ok: false; readonly err: string };
+// The records the views draw: the view state, its team rows, and what else the views read.
+import type { Champion, StaticData } from '../../data/catalogue';
+import type { CompositionProfile } from '../../data/census';
+import type { ChampionClass } from '../../data/knowledge';
+import type { MetaStore } from '../../data/meta-store';
+import type { GameContext } from '../../engine/live-context';
+import type { LiveItem, LiveScores } from '../../data/game-interfaces';
+import type { BuildPlan, PlanChange } from '../../engine/planner';
+import type { Recommendation } from '../../engine/recommendations';
+import type { Threat, ThreatTiming } from '../../engine/threats';
 
 export type Phase = 'live' | 'pregame' | 'idle';
 
@@ -53,42 +49,10 @@ export interface ViewState {
   readonly idlePhase?: string | undefined;
 }
 
-/** One member of a champion-select team, as far as it is read. */
-export interface ChampSelectMember {
-  readonly cellId?: number;
-  /** The champion's numeric key; 0 or absent while none is picked or revealed. */
-  readonly championId?: number;
-  /** Lower case ("top", "utility"), empty or absent. */
-  readonly assignedPosition?: string;
-}
-
-/** The champion-select session, as far as it is read. */
-export interface ChampSelectSession {
-  readonly myTeam?: readonly ChampSelectMember[];
-  readonly theirTeam?: readonly ChampSelectMember[];
-  readonly localPlayerCellId?: number;
-}
-
 /** The controller's memory of the last plan: its slot ids and the recent changes, newest first. */
 export interface PlanMemory {
   readonly prevSlots: readonly number[] | undefined;
   readonly changeHistory: readonly PlanChange[];
-}
-
-/** The controller's state: one instance for the whole page, owned by the controller module. */
-export interface ControllerState {
-  readonly demoMode: boolean;
-  readonly shellPresent: boolean;
-  staticData: StaticData | undefined;
-  metaStore: MetaStore | undefined;
-  viewState: ViewState | undefined;
-  currentTab: Tab;
-  lastSnapshot: LiveSnapshot | undefined;
-  lastSession: ChampSelectSession | undefined;
-  pinnedThreatId: string | undefined;
-  prevSlots: readonly number[] | undefined;
-  changeHistory: readonly PlanChange[];
-  pollTimer: ReturnType<typeof setTimeout> | undefined;
 }
 
 /** What the views read besides the view state, and the one thing they change: the pin. */

@@ -1,7 +1,11 @@
 // Command calls as results: a failure, or a missing shell, is data the poll falls through on.
-import { invoke, isShellPresent, shellAbsentText } from '../shell/core';
-import type { ArgsParameter, CommandArgs, CommandName } from '../shell/core';
-import type { CommandResult } from './view-state';
+import { invoke, isShellPresent, shellAbsentText } from '../../shell/core';
+import type { ArgsParameter, CommandArgs, CommandName } from '../../shell/core';
+
+/** The outcome of one command call: never a thrown failure. */
+export type CommandResult =
+  | { readonly ok: true; readonly data: unknown }
+  | { readonly ok: false; readonly err: string };
 
 /** Calls a host command; never fails. Without the shell the result is a failure at once. */
 export async function callCommand<Command extends CommandName>(

@@ -1,16 +1,18 @@
 // The title bar and the tabs: the version label, the window buttons, the pin, the tab buttons,
 // the item tooltip, and the update flow.
-import { programVersion } from '../build-constants';
-import { getCurrentWindow, type AppWindow } from '../shell/window';
+import { programVersion } from '../../build-constants';
+import { getCurrentWindow, type AppWindow } from '../../shell/window';
 import { installTipHandlers, type TipSource } from './tooltip';
-import { setupUpdates } from './updates';
-import type { Tab } from './view-state';
-import { requireElement } from './widgets';
+import { setupUpdates, type UpdateOffer } from './updates';
+import type { Tab } from '../views/view-state';
+import { requireElement } from '../dom/widgets';
 
 /** What the chrome asks of the controller. */
 export interface ChromeHooks {
   /** True inside the app's window; false when the page is opened in an ordinary browser. */
   readonly shellPresent: boolean;
+  /** Where the update flow holds the offer it found. */
+  readonly updateOffer: UpdateOffer;
   /** Sets the selected tab and redraws at once; a tab switch starts no poll. */
   selectTab(tab: Tab): void;
   tipSource(): TipSource;
@@ -66,7 +68,7 @@ export async function setupChrome(hooks: ChromeHooks): Promise<void> {
     alwaysOnTop: false,
   };
   requireElement('#tb-ver').textContent = `v${programVersion}`;
-  setupUpdates(hooks.shellPresent);
+  setupUpdates(hooks.shellPresent, hooks.updateOffer);
   setupWindowButtons(chrome);
   setupTabs(hooks);
   installTipHandlers(hooks.tipSource);

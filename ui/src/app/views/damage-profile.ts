@@ -1,7 +1,7 @@
 // The enemy team's damage as one bar of physical, magic and true shares, with a legend.
-import type { CompositionProfile } from '../data/census';
+import type { CompositionProfile } from '../../data/census';
 import { formatPercent } from './formats';
-import { makeElement } from './widgets';
+import { makeElement } from '../dom/widgets';
 
 /** The three damage kinds in their drawing order: segment class, share, legend word. */
 function damageParts(prof: CompositionProfile): ReadonlyArray<readonly [string, number, string]> {

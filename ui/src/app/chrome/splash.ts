@@ -3,8 +3,8 @@
 // the art is composed once per champion and size into a canvas of exactly the drawn size (scaled
 // to cover, faded to the left, shaded to the bottom, its strength baked in), which a repaint
 // merely copies. It is composed again when the box changes size or the screen's pixel density.
-import { championSplashUrl, type Champion } from '../data/catalogue';
-import { requireElement } from './widgets';
+import { championSplashUrl, type Champion } from '../../data/catalogue';
+import { requireElement } from '../dom/widgets';
 
 /** Where the art sits once scaled to cover its box: this share of the spare width is right of it. */
 const spareRightShare = 0.18;

@@ -1,12 +1,12 @@
 // The next item to buy: its price and the gold still missing, its components, and what follows.
 import { makeItemChip } from './item-chip';
 import { roleLabels } from './labels';
-import type { Champion, StaticData } from '../data/catalogue';
-import type { BuildPlan } from '../engine/planner';
+import type { Champion, StaticData } from '../../data/catalogue';
+import type { BuildPlan } from '../../engine/planner';
 import { statsInputs, type StatsInputs } from './panel-inputs';
 import { statsTag } from './stats-tag';
 import type { Phase, ViewContext, ViewState } from './view-state';
-import { makeElement, makeGoldValue, makeItemIcon, makePanel } from './widgets';
+import { makeElement, makeGoldValue, makeItemIcon, makePanel } from '../dom/widgets';
 
 /** Gold still needed for the next item: what it costs beyond the components held, minus gold held. */
 export function goldStillNeeded(goldNeeded: number, myGold: number | undefined): number {

@@ -1,15 +1,15 @@
 // The Teams tab: the player's header, the score tiles of a game, the advice column and the two
 // team panels.
-import type { GameContext } from '../engine/live-context';
+import type { GameContext } from '../../engine/live-context';
 import { formatClock } from './formats';
 import { positionLongLabel } from './labels';
 import { nextItemInputs, renderNextItem } from './next-item-panel';
-import { drawPanel, type PanelMemo } from './panel-memo';
+import { drawPanel, type PanelMemo } from '../dom/panel-memo';
 import { recommendationInputs, renderRecommendation } from './recommendations-panel';
 import { renderTeamPanel, teamPanelInputs } from './team-panel';
 import { renderThreatPanel, threatPanelInputs } from './threat-panel';
 import type { ViewContext, ViewState } from './view-state';
-import { makeElement, makeGoldValue, makePageHeader } from './widgets';
+import { makeElement, makeGoldValue, makePageHeader } from '../dom/widgets';
 
 function tile(label: string, value: string | HTMLElement, extraClass?: string): HTMLDivElement {
   const element = makeElement('div', extraClass ? `tile ${extraClass}` : 'tile');

@@ -1,10 +1,10 @@
 // The small "D+" tag beside an item: how often Diamond+ players of the champion bought it, in the
 // situation at hand when the statistics have a number for it.
-import type { Champion, Item } from '../data/catalogue';
-import type { MetaStore } from '../data/meta-store';
+import type { Champion, Item } from '../../data/catalogue';
+import type { MetaStore } from '../../data/meta-store';
 import { formatPercent } from './formats';
 import { bucketLabel } from './labels';
-import { makeElement } from './widgets';
+import { makeElement } from '../dom/widgets';
 
 /** The bucket read first while the player's team is behind. */
 const behindBucket = 'behind';

@@ -1,5 +1,5 @@
 // Number formats of the views: game clock, percentages and compact gold.
-import { roundHalfUp } from '../data/numbers';
+import { roundHalfUp } from '../../data/numbers';
 
 /** Whole minutes and two-digit seconds, both rounded down: 1247 gives "20:47", 59.9 gives "0:59". */
 export function formatClock(seconds: number): string {

@@ -1,8 +1,8 @@
 // The self-update flow in the title bar: a check soon after start and then every six hours, an
 // offer shown in the update button, and a click that downloads, installs and relaunches with the
 // progress in the button's text.
-import { relaunch } from '../shell/process';
-import { check, type DownloadEvent, type Update } from '../shell/update';
+import { relaunch } from '../../shell/process';
+import { check, type DownloadEvent, type Update } from '../../shell/update';
 
 /** The first check comes this long after set-up, once the window has settled. */
 export const firstCheckDelayMs = 4000;
@@ -24,20 +24,26 @@ export function downloadText(received: number, total: number): string {
   return total === 0 ? updateTexts.downloading : `Downloading ${Math.round((received / total) * 100)}%`;
 }
 
-/** The offer the first successful check found; it stays until the program restarts. */
-let pendingUpdate: Update | undefined;
+/** Holds the offer the first successful check found; it stays until the program restarts. */
+export interface UpdateOffer {
+  pendingUpdate: Update | undefined;
+}
+
+export function newUpdateOffer(): UpdateOffer {
+  return { pendingUpdate: undefined };
+}
 
 /** One check; does nothing once an offer is held. A failed or empty check shows nothing. */
-export async function checkForUpdate(button: HTMLButtonElement): Promise<void> {
-  if (pendingUpdate) return;
+export async function checkForUpdate(held: UpdateOffer, button: HTMLButtonElement): Promise<void> {
+  if (held.pendingUpdate) return;
   let offer: Update | undefined;
   try {
     offer = await check();
   } catch {
     return;
   }
-  if (!offer || pendingUpdate) return;
-  pendingUpdate = offer;
+  if (!offer || held.pendingUpdate) return;
+  held.pendingUpdate = offer;
   button.textContent = offerText(offer.version);
   button.hidden = false;
 }
@@ -59,8 +65,8 @@ async function downloadInstallRelaunch(button: HTMLButtonElement, update: Update
   await relaunch();
 }
 
-async function startUpdate(button: HTMLButtonElement): Promise<void> {
-  const update = pendingUpdate;
+async function startUpdate(held: UpdateOffer, button: HTMLButtonElement): Promise<void> {
+  const update = held.pendingUpdate;
   // The button stays disabled from the first click to the end, so a second click starts nothing.
   if (!update || button.disabled) return;
   button.disabled = true;
@@ -78,11 +84,11 @@ async function startUpdate(button: HTMLButtonElement): Promise<void> {
  * Wires the update button and arms the two check timers. Without the shell, or without the
  * button, there is nothing to check with, and the button stays hidden for good.
  */
-export function setupUpdates(shellPresent: boolean): void {
+export function setupUpdates(shellPresent: boolean, held: UpdateOffer): void {
   const button = document.querySelector<HTMLButtonElement>('#tb-upd');
   if (!shellPresent || !button) return;
-  pendingUpdate = undefined;
-  button.addEventListener('click', () => void startUpdate(button));
-  setTimeout(() => void checkForUpdate(button), firstCheckDelayMs);
-  setInterval(() => void checkForUpdate(button), checkIntervalMs);
+  held.pendingUpdate = undefined;
+  button.addEventListener('click', () => void startUpdate(held, button));
+  setTimeout(() => void checkForUpdate(held, button), firstCheckDelayMs);
+  setInterval(() => void checkForUpdate(held, button), checkIntervalMs);
 }

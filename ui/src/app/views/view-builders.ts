@@ -1,14 +1,15 @@
 // The view states of the three phases, built from a live snapshot, a champion-select session or
 // a game-flow phase. Pure: the plan memory goes in and the new memory comes back out.
-import { championClass } from '../data/knowledge';
-import type { StaticData } from '../data/catalogue';
-import type { MetaStore } from '../data/meta-store';
-import type { GameContext, LivePlayer, LiveSnapshot } from '../engine/live-context';
-import { playerDisplayName } from '../engine/live-context';
-import { findChampion } from '../data/catalogue';
-import { analyzeLive, analyzePregame, sortByPosition, type AnalysisOptions } from '../engine/live-analysis';
-import type { BuildPlan } from '../engine/planner';
-import type { ChampSelectMember, ChampSelectSession, PlanMemory, TeamRow, ViewState } from './view-state';
+import { championClass } from '../../data/knowledge';
+import type { StaticData } from '../../data/catalogue';
+import type { MetaStore } from '../../data/meta-store';
+import type { GameContext } from '../../engine/live-context';
+import type { ChampSelectMember, ChampSelectSession, LivePlayer, LiveSnapshot } from '../../data/game-interfaces';
+import { playerDisplayName } from '../../engine/live-context';
+import { findChampion } from '../../data/catalogue';
+import { analyzeLive, analyzePregame, sortByPosition, type AnalysisOptions } from '../../engine/live-analysis';
+import type { BuildPlan } from '../../engine/planner';
+import type { PlanMemory, TeamRow, ViewState } from './view-state';
 
 /** The most plan changes remembered. */
 export const changeHistoryLimit = 5;

@@ -1,10 +1,10 @@
 // A team as a panel of rows: position, champion, badges, the live score and stats, and the items.
-import { championIconUrl, statsAtLevel, type Item, type StaticData } from '../data/catalogue';
-import { roundHalfUp } from '../data/numbers';
+import { championIconUrl, statsAtLevel, type Item, type StaticData } from '../../data/catalogue';
+import { roundHalfUp } from '../../data/numbers';
 import { formatThousands } from './formats';
 import { positionLongLabel, positionShortLabel } from './labels';
 import type { Phase, TeamRow, ViewContext, ViewState } from './view-state';
-import { makeElement, makeIcon, makeItemIcon, makePanel } from './widgets';
+import { makeElement, makeIcon, makeItemIcon, makePanel } from '../dom/widgets';
 
 /** Item squares in a live row. */
 export const rowItemSlots = 6;

@@ -4,15 +4,15 @@
 // equal last draw's on the same tab is not even built: its live element stays as it is. The views' pin
 // clicks reach the controller through one listener on the container that reads the clicked
 // element's `pin` data attribute: a patched element always acts on what it now shows.
-import { renderBuildView } from './build-view';
-import { renderIdleView } from './idle-view';
-import { forgetPanels, makePanelMemo, trackPatches, type PanelMemo } from './panel-memo';
-import { patchChildren } from './patch-dom';
-import { updateSplash } from './splash';
-import { renderTeamsView } from './teams-view';
-import { hideTip } from './tooltip';
-import type { Tab, ViewContext, ViewState } from './view-state';
-import { makeElement, requireElement } from './widgets';
+import { renderBuildView } from '../views/build-view';
+import { renderIdleView } from '../views/idle-view';
+import { forgetPanels, makePanelMemo, trackPatches, type PanelMemo } from '../dom/panel-memo';
+import { patchChildren } from '../dom/patch-dom';
+import { updateSplash } from '../chrome/splash';
+import { renderTeamsView } from '../views/teams-view';
+import { hideTip } from '../chrome/tooltip';
+import type { Tab, ViewContext, ViewState } from '../views/view-state';
+import { makeElement, requireElement } from '../dom/widgets';
 
 /** Draws `state` (none before the first poll ends) into the document's view container. */
 export function renderView(state: ViewState | undefined, tab: Tab, view: ViewContext | undefined): void {

@@ -1,5 +1,5 @@
 // One line on the statistics behind the advice: how many games, how old, and whether stale.
-import { ageInDays, type MetaStore } from '../data/meta-store';
+import { ageInDays, type MetaStore } from '../../data/meta-store';
 
 /**
  * "D+ data: {games} games", then " - today" or " - {n}d old" when the generation time is known,

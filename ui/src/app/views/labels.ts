@@ -1,5 +1,5 @@
 // The label tables the views share: positions, plan roles and statistics buckets.
-import type { PlanRole } from '../engine/planner';
+import type { PlanRole } from '../../engine/planner';
 
 export interface PositionLabel {
   /** In team rows. */

@@ -1,10 +1,10 @@
 // The item tooltip: follows the pointer over any element whose data attribute `item` names an item.
 // The item description is the one markup source of the page; it is reduced to plain lines here and
 // every line goes in as text, so markup in it shows as text and runs nothing.
-import { itemIconUrl, type Champion, type StaticData } from '../data/catalogue';
-import type { MetaStore } from '../data/meta-store';
-import { formatPercent } from './formats';
-import { makeElement, makeGoldValue, makeIcon, requireElement } from './widgets';
+import { itemIconUrl, type Champion, type StaticData } from '../../data/catalogue';
+import type { MetaStore } from '../../data/meta-store';
+import { formatPercent } from '../views/formats';
+import { makeElement, makeGoldValue, makeIcon, requireElement } from '../dom/widgets';
 
 /** What the tooltip reads of the controller when it opens. */
 export interface TipSource {

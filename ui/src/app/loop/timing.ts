@@ -12,29 +12,37 @@ export const pollScriptMeasure = 'rarezaru:poll-script';
 /** The last poll: the frame that drew its view (style, layout, paint), without the wait for the frame; zero when it needed none. */
 export const pollFrameMeasure = 'rarezaru:poll-frame';
 
-let answeredAt: number | undefined;
-/** Draws noted so far, and the latest one whose poll was recorded. */
-let drawsNoted = 0;
-let latestRecorded = 0;
+/** What the figures remember from a poll's answers to its painted view; one per page. */
+export interface PollTiming {
+  /** When the latest command answer came in, until a draw takes it. */
+  answeredAt: number | undefined;
+  /** Draws noted so far, and the latest one whose poll was recorded. */
+  drawsNoted: number;
+  latestRecorded: number;
+}
+
+export function newPollTiming(): PollTiming {
+  return { answeredAt: undefined, drawsNoted: 0, latestRecorded: 0 };
+}
 
 /** A command's answer is in hand. */
-export function noteAnswer(): void {
-  answeredAt = performance.now();
+export function noteAnswer(timing: PollTiming): void {
+  timing.answeredAt = performance.now();
 }
 
 /**
  * A view was just built into the document; `isView` is false for the idle page, and `changed` is
  * false when the draw wrote nothing into the document.
  */
-export function noteDrawn(isView: boolean, changed: boolean): void {
-  const answers = answeredAt;
-  answeredAt = undefined;
-  drawsNoted += 1;
-  const draw = drawsNoted;
+export function noteDrawn(timing: PollTiming, isView: boolean, changed: boolean): void {
+  const answers = timing.answeredAt;
+  timing.answeredAt = undefined;
+  timing.drawsNoted += 1;
+  const draw = timing.drawsNoted;
   const built = performance.now();
   // A first view always changes the document, so it always takes the frame below.
   if (!changed) {
-    recordPoll(draw, answers, built, built, built);
+    recordPoll(timing, draw, answers, built, built, built);
     return;
   }
   if (typeof requestAnimationFrame !== 'function') return;
@@ -44,7 +52,7 @@ export function noteDrawn(isView: boolean, changed: boolean): void {
     setTimeout(() => {
       const painted = performance.now();
       if (isView) markFirstView(painted);
-      recordPoll(draw, answers, built, frameStart, painted);
+      recordPoll(timing, draw, answers, built, frameStart, painted);
     }, 0);
   });
 }
@@ -59,11 +67,11 @@ function markFirstView(painted: number): void {
   }
 }
 
-function recordPoll(draw: number, answers: number | undefined, built: number, frameStart: number, painted: number): void {
+function recordPoll(timing: PollTiming, draw: number, answers: number | undefined, built: number, frameStart: number, painted: number): void {
   // A frame held back (a hidden window gets none) must not put its older poll over a later one
   // that needed no frame and was recorded at once.
-  if (answers === undefined || draw < latestRecorded) return;
-  latestRecorded = draw;
+  if (answers === undefined || draw < timing.latestRecorded) return;
+  timing.latestRecorded = draw;
   try {
     performance.clearMeasures(pollScriptMeasure);
     performance.clearMeasures(pollFrameMeasure);

@@ -1,11 +1,11 @@
 // The counter recommendations as cards: severity, title, candidate items and the reason.
-import { findItem, type Champion, type StaticData } from '../data/catalogue';
-import type { Recommendation } from '../engine/recommendations';
+import { findItem, type Champion, type StaticData } from '../../data/catalogue';
+import type { Recommendation } from '../../engine/recommendations';
 import { makeItemChip } from './item-chip';
 import { statsTag } from './stats-tag';
 import { statsInputs, type StatsInputs } from './panel-inputs';
 import type { ViewContext, ViewState } from './view-state';
-import { makeElement } from './widgets';
+import { makeElement } from '../dom/widgets';
 
 /** The statistics buckets behind a recommendation's items. */
 function bucketsOf(rec: Recommendation): readonly string[] {

@@ -1,16 +1,16 @@
 // The Build tab: the six-item plan as slot cards, its recent changes and the enemy damage profile.
-import type { StaticData } from '../data/catalogue';
-import type { CompositionProfile } from '../data/census';
-import type { MetaStore } from '../data/meta-store';
-import { maxPlanSlots, type BuildPlan, type PlanChange } from '../engine/planner';
+import type { StaticData } from '../../data/catalogue';
+import type { CompositionProfile } from '../../data/census';
+import type { MetaStore } from '../../data/meta-store';
+import { maxPlanSlots, type BuildPlan, type PlanChange } from '../../engine/planner';
 import { renderCensus, renderDamageProfile } from './damage-profile';
-import { drawPanel, type PanelMemo } from './panel-memo';
+import { drawPanel, type PanelMemo } from '../dom/panel-memo';
 import { renderPlanChanges } from './plan-changes';
 import { renderSlotCard, slotCardInputs } from './slot-card';
 import { statsFreshness } from './stats-freshness';
 import { renderHeader } from './teams-view';
 import type { ViewContext, ViewState } from './view-state';
-import { makeElement, makePageHeader, makePanel } from './widgets';
+import { makeElement, makePageHeader, makePanel } from '../dom/widgets';
 
 /** Where the plan's core came from. */
 export function planSourceText(plan: BuildPlan, meta: MetaStore | undefined): string {

@@ -1,13 +1,13 @@
 // One slot of the six-item plan: its item, status and role, and how often Diamond+ players of the
 // champion bought the item and won with it.
-import type { PlanSlot, PlanStatus } from '../engine/planner';
+import type { PlanSlot, PlanStatus } from '../../engine/planner';
 import { formatPercent } from './formats';
 import { roleLabels } from './labels';
-import type { Champion, StaticData } from '../data/catalogue';
+import type { Champion, StaticData } from '../../data/catalogue';
 import { statsInputs, type StatsInputs } from './panel-inputs';
 import type { ViewContext, ViewState } from './view-state';
-import { makeElement, makeGoldValue, makeItemIcon } from './widgets';
-import { roundHalfUp } from '../data/numbers';
+import { makeElement, makeGoldValue, makeItemIcon } from '../dom/widgets';
+import { roundHalfUp } from '../../data/numbers';
 
 export const statusLabels: Readonly<Record<PlanStatus, string>> = {
   owned: 'Owned',

@@ -1,6 +1,6 @@
 // The small element builders every view is made of. Text from the game or the network always
 // goes in as text content, never as markup.
-import { itemIconUrl, type StaticData } from '../data/catalogue';
+import { itemIconUrl, type StaticData } from '../../data/catalogue';
 
 /** The logo beside the document, 220 x 172 with transparency. */
 export const logoUrl = 'assets/logo.webp';

@@ -1,6 +1,6 @@
 // An item as a chip: icon, name and price, naming the item so the tooltip shows over it.
-import { itemIconUrl, type Item, type StaticData } from '../data/catalogue';
-import { makeElement, makeGoldValue, makeIcon } from './widgets';
+import { itemIconUrl, type Item, type StaticData } from '../../data/catalogue';
+import { makeElement, makeGoldValue, makeIcon } from '../dom/widgets';
 
 /** The chip of `item`, with `extra` (a tag, a mark) at its end when one is given. */
 export function makeItemChip(S: StaticData, item: Item, extra?: HTMLElement): HTMLSpanElement {
