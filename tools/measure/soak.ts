@@ -29,14 +29,14 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
-import { startMirror } from '../tools/mirror/mirror.mjs';
-import { startSimulator, type Simulator } from '../tools/simulator/simulator';
-import { appBinary, launchApp, repoRoot, type RunningApp } from './support/app';
-import { startDisplay } from './support/display';
-import { gameEnvironment } from './support/simulated_game';
-import { delay, waitFor } from './support/processes';
-import { treeMemory } from './support/resources';
-import { fitLine, type Line } from './support/linear-fit';
+import { startMirror } from '../mirror/mirror.mjs';
+import { startSimulator, type Simulator } from '../simulator/simulator';
+import { appBinary, launchApp, repoRoot, type RunningApp } from '../../e2e/support/app';
+import { startDisplay } from '../../e2e/support/display';
+import { gameEnvironment } from '../../e2e/support/simulated_game';
+import { delay, waitFor } from '../../e2e/support/processes';
+import { treeMemory } from './resources';
+import { fitLine, type Line } from './linear-fit';
 
 interface Options {
   minutes: number;

@@ -31,23 +31,23 @@ import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
-import { startMirror } from '../tools/mirror/mirror.mjs';
-import { startSimulator, type Simulator } from '../tools/simulator/simulator';
-import { launchApp, privateEnvironment, repoRoot } from './support/app';
-import { shellModules } from './support/bridge';
-import { startDisplay, type Display } from './support/display';
-import { firstViewMark, pollFrameMeasure, pollScriptMeasure } from '../ui/src/app/loop/timing';
-import { waitForFirstView } from './support/page_view';
-import { gameEnvironment } from './support/simulated_game';
-import { copyLiveView, replayCheck, viewFloorMark, type ViewCopy } from './support/view-copy';
-import { delay, output, spawnGroup } from './support/processes';
-import { startedAtMs } from './support/proctree';
-import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type PartName, type TreeMemory } from './support/resources';
-import { X11 } from './support/x11';
+import { startMirror } from '../mirror/mirror.mjs';
+import { startSimulator, type Simulator } from '../simulator/simulator';
+import { launchApp, privateEnvironment, repoRoot } from '../../e2e/support/app';
+import { shellModules } from '../../e2e/support/bridge';
+import { startDisplay, type Display } from '../../e2e/support/display';
+import { firstViewMark, pollFrameMeasure, pollScriptMeasure } from '../../ui/src/app/loop/timing';
+import { livePath } from '../../ui/src/data/game-interfaces';
+import { waitForFirstView } from '../../e2e/support/page_view';
+import { gameEnvironment } from '../../e2e/support/simulated_game';
+import { copyLiveView, replayCheck, viewFloorMark, type ViewCopy } from './view-copy';
+import { delay, output, spawnGroup } from '../../e2e/support/processes';
+import { startedAtMs } from '../../e2e/support/proctree';
+import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type PartName, type TreeMemory } from './resources';
+import { X11 } from '../../e2e/support/x11';
 
 // The mirror's port is compiled into the builds' content security policy, so it is fixed.
 const mirrorPort = 47461;
-const livePath = '/liveclientdata/allgamedata';
 const floorMark = 'floor:first-script';
 
 const targets = {

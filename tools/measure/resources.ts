@@ -2,7 +2,7 @@
 // processor time the whole tree has used.
 import { readFile } from 'node:fs/promises';
 import { basename } from 'node:path';
-import { processTree } from './proctree';
+import { processTree } from '../../e2e/support/proctree';
 
 export interface ProcessMemory {
   name: string;

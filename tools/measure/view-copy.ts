@@ -4,12 +4,12 @@
 // (tools/measure/floor/view-floor.js): what WebKit alone costs to show and redraw the app's view.
 import { cp, mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import type { Simulator } from '../../tools/simulator/simulator';
-import { launchApp, repoRoot } from './app';
-import type { Display } from './display';
-import { waitForFirstView } from './page_view';
-import { delay } from './processes';
-import { gameEnvironment } from './simulated_game';
+import type { Simulator } from '../simulator/simulator';
+import { launchApp, repoRoot } from '../../e2e/support/app';
+import type { Display } from '../../e2e/support/display';
+import { waitForFirstView } from '../../e2e/support/page_view';
+import { delay } from '../../e2e/support/processes';
+import { gameEnvironment } from '../../e2e/support/simulated_game';
 
 /** The page's mark after the frame that first paints the copy. */
 export const viewFloorMark = 'floor:first-view';
