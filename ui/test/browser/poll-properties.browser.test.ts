@@ -1,4 +1,4 @@
-// Runs of polls against hostile answers (see ui/test/app/poll-properties.test.ts), drawn for real:
+// Runs of polls against hostile answers (see ui/test/app/loop/poll-properties.test.ts), drawn for real:
 // whatever view state a poll leaves, the Teams and Build pages draw it without throwing, and the
 // poll still gives a delay of the fixed table.
 import fc from 'fast-check';

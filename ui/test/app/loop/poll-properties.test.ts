@@ -5,15 +5,15 @@
 // as it was.
 import fc from 'fast-check';
 import { describe, expect, test } from 'vitest';
-import { MetaStore } from '../../src/data/meta-store';
-import { demoSnapshot } from '../../src/engine/demo';
-import { initialState, type ControllerState } from '../../src/app/loop/controller-state';
-import { pollDelays } from '../../src/app/loop/poll';
-import { gameflowPath, livePath, sessionPath } from '../../src/data/game-interfaces';
-import { pinAndShow, pollAndShow } from '../fixtures/controller-steps';
-import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
-import { realStaticData } from '../fixtures/static-data';
-import { pollScriptArb, type PollScript } from '../fixtures/poll-scripts';
+import { MetaStore } from '../../../src/data/meta-store';
+import { demoSnapshot } from '../../../src/engine/demo';
+import { initialState, type ControllerState } from '../../../src/app/loop/controller-state';
+import { pollDelays } from '../../../src/app/loop/poll';
+import { gameflowPath, livePath, sessionPath } from '../../../src/data/game-interfaces';
+import { pinAndShow, pollAndShow } from '../../fixtures/controller-steps';
+import { customSession, draftSession, practiceToolSnapshot } from '../../fixtures/game-captures';
+import { realStaticData } from '../../fixtures/static-data';
+import { pollScriptArb, type PollScript } from '../../fixtures/poll-scripts';
 
 const S = realStaticData();
 const delayTable: readonly number[] = Object.values(pollDelays);

@@ -1,13 +1,13 @@
 import { describe, expect, test } from 'vitest';
-import { findItem } from '../../src/data/catalogue';
-import { MetaStore } from '../../src/data/meta-store';
-import { initialState, type ControllerState } from '../../src/app/loop/controller-state';
-import { pollDelays } from '../../src/app/loop/poll';
-import { pinAndShow, pollAndShow } from '../fixtures/controller-steps';
-import type { PlanChange } from '../../src/engine/planner';
-import { demoSnapshot } from '../../src/engine/demo';
-import { realStaticData } from '../fixtures/static-data';
-import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
+import { findItem } from '../../../src/data/catalogue';
+import { MetaStore } from '../../../src/data/meta-store';
+import { initialState, type ControllerState } from '../../../src/app/loop/controller-state';
+import { pollDelays } from '../../../src/app/loop/poll';
+import { pinAndShow, pollAndShow } from '../../fixtures/controller-steps';
+import type { PlanChange } from '../../../src/engine/planner';
+import { demoSnapshot } from '../../../src/engine/demo';
+import { realStaticData } from '../../fixtures/static-data';
+import { customSession, draftSession, practiceToolSnapshot } from '../../fixtures/game-captures';
 
 const S = realStaticData();
 const live = 'live_get /liveclientdata/allgamedata';

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { formatClock, formatPercent, formatThousands } from '../../src/app/views/formats';
-import { descriptionLines } from '../../src/app/chrome/tooltip';
+import { formatClock, formatPercent, formatThousands } from '../../../src/app/views/formats';
+import { descriptionLines } from '../../../src/app/chrome/tooltip';
 
 describe('formats', () => {
   test.each([

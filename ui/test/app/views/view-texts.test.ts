@@ -1,10 +1,10 @@
 import { describe, expect, test } from 'vitest';
-import { statsFreshness } from '../../src/app/views/stats-freshness';
-import { statsTagText } from '../../src/app/views/stats-tag';
-import { timingText } from '../../src/app/views/threat-panel';
-import { MetaStore } from '../../src/data/meta-store';
-import { luxStatsFile } from '../fixtures/meta-files';
-import { realChampion, realItem, realStaticData } from '../fixtures/static-data';
+import { statsFreshness } from '../../../src/app/views/stats-freshness';
+import { statsTagText } from '../../../src/app/views/stats-tag';
+import { timingText } from '../../../src/app/views/threat-panel';
+import { MetaStore } from '../../../src/data/meta-store';
+import { luxStatsFile } from '../../fixtures/meta-files';
+import { realChampion, realItem, realStaticData } from '../../fixtures/static-data';
 
 const S = realStaticData();
 const now = Date.UTC(2024, 4, 20, 12);

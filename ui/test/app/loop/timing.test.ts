@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { firstViewMark, newPollTiming, noteAnswer, noteDrawn, pollFrameMeasure, pollScriptMeasure, type PollTiming } from '../../src/app/loop/timing';
+import { firstViewMark, newPollTiming, noteAnswer, noteDrawn, pollFrameMeasure, pollScriptMeasure, type PollTiming } from '../../../src/app/loop/timing';
 
 const names = [firstViewMark, pollScriptMeasure, pollFrameMeasure];
 const counts = (): number[] => names.map((name) => performance.getEntriesByName(name).length);

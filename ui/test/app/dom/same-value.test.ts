@@ -1,7 +1,7 @@
 // Equality of panel inputs: equal values are equal however they were built, and any difference
 // anywhere in a record, an array or a nested record makes them differ.
 import { describe, expect, test } from 'vitest';
-import { byIdentity, sameValue } from '../../src/app/dom/same-value';
+import { byIdentity, sameValue } from '../../../src/app/dom/same-value';
 
 class Store {
   constructor(readonly games: number) {}

@@ -1,9 +1,9 @@
 import { describe, expect, test } from 'vitest';
-import { buildIdleView, buildLiveView, buildPregameView, rememberPlan, type BuildInput } from '../../src/app/views/view-builders';
-import type { BuildPlan, PlanChange } from '../../src/engine/planner';
-import { demoSnapshot } from '../../src/engine/demo';
-import { realStaticData, realItem } from '../fixtures/static-data';
-import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
+import { buildIdleView, buildLiveView, buildPregameView, rememberPlan, type BuildInput } from '../../../src/app/views/view-builders';
+import type { BuildPlan, PlanChange } from '../../../src/engine/planner';
+import { demoSnapshot } from '../../../src/engine/demo';
+import { realStaticData, realItem } from '../../fixtures/static-data';
+import { customSession, draftSession, practiceToolSnapshot } from '../../fixtures/game-captures';
 
 const S = realStaticData();
 const fresh: BuildInput = { S, meta: undefined, pinnedThreatId: undefined, memory: { prevSlots: undefined, changeHistory: [] } };
