@@ -1,4 +1,5 @@
-// The controller's state: one record for the whole page, made by the entry file at start.
+// The controller's state: one record for the whole page, made by the entry file at start and
+// written by the controller alone (the poll and the pin give back what they learned).
 import type { StaticData } from '../../data/catalogue';
 import type { ChampSelectSession, LiveSnapshot } from '../../data/game-interfaces';
 import type { MetaStore } from '../../data/meta-store';

@@ -11,7 +11,7 @@ import { buildIdleView } from '../views/view-builders';
 import type { Tab, ViewContext, ViewState } from '../views/view-state';
 import { callCommandData } from './commands';
 import type { ControllerState } from './controller-state';
-import { runPoll, showDecision, togglePinIn, type PollEnv } from './poll';
+import { adopt, pollDelays, runPoll, togglePinIn, type PollEnv } from './poll';
 import { renderView } from './render';
 import { noteAnswer, noteDrawn, type PollTiming } from './timing';
 
@@ -58,7 +58,9 @@ export async function start(controller: Controller): Promise<void> {
 /** One step of the loop: the poll's view shown, then the next step armed after the delay it chose. */
 export async function poll(controller: Controller): Promise<void> {
   const decided = await runPoll(controller.state, commandEnv(controller.timing));
-  schedulePoll(controller, showDecision(decided, (view) => show(controller, view)));
+  const shown = adopt(controller.state, decided, (view) => show(controller, view));
+  // A view that fails to draw counts as a failed poll.
+  schedulePoll(controller, shown ? decided.delayMs : pollDelays.failure);
 }
 
 /** Arms the one pending poll, replacing any that was armed. */
@@ -73,8 +75,7 @@ export function schedulePoll(controller: Controller, delayMs: number): void {
 
 /** Pins or unpins an enemy champion; the views call it. */
 export function togglePin(controller: Controller, championId: string): void {
-  const view = togglePinIn(controller.state, championId);
-  if (view) show(controller, view);
+  adopt(controller.state, togglePinIn(controller.state, championId), (view) => show(controller, view));
 }
 
 /** Draws the current view state with the selected tab. */

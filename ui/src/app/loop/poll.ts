@@ -1,7 +1,7 @@
-// One poll of the loop and the pin, over the controller's state record. Each records in the state
-// what later polls and pins rebuild from (the snapshot, the session, the plan memory, the pin) as
-// soon as it is known, and gives back what it decided; the controller shows it and arms the next
-// poll. The page wires the poll to the bridge; tests drive it with a scripted game.
+// One poll of the loop and the pin. Each reads the controller's state and writes none of it: it
+// gives back what it decided (the view to show, and for a poll the wait until the next one) and
+// what later polls and pins rebuild from (the answers kept, the plan memory, the pin), which the
+// controller keeps. The page wires the poll to the bridge; tests drive it with a scripted game.
 import { gameflowPath, livePath, sessionPath, type ChampSelectSession, type LiveSnapshot } from '../../data/game-interfaces';
 import { isJsonObject } from '../../data/json-object';
 import { demoSnapshot } from '../../engine/demo';
@@ -25,51 +25,63 @@ export interface PollEnv {
   callData<Command extends CommandName>(name: Command, ...args: ArgsParameter<CommandArgs<Command>>): Promise<unknown>;
 }
 
-/** What one poll decided: the view to show (none after a failure: the drawn one stays) and the wait until the next poll. */
-export interface PollDecision {
+/** The members of the controller's state a poll or a pin changed, with their new values. */
+export type Learned = { -readonly [Name in 'lastSnapshot' | 'lastSession' | 'prevSlots' | 'changeHistory' | 'pinnedThreatId']?: ControllerState[Name] };
+
+/** What a pin decided: the view to show (none: nothing to draw) and what the state keeps. */
+export interface PinOutcome {
   readonly view: ViewState | undefined;
+  readonly learned: Learned;
+}
+
+/** What one poll decided: as a pin, and the wait until the next poll. */
+export interface PollDecision extends PinOutcome {
   readonly delayMs: number;
 }
 
 /**
  * One poll: settles the phase and builds its view. A failure anywhere gives no view and the
- * failure delay; what was recorded before it stays recorded.
+ * failure delay; what the poll learned before it is still kept.
  */
-export async function runPoll(state: ControllerState, env: PollEnv): Promise<PollDecision> {
+export async function runPoll(state: Readonly<ControllerState>, env: PollEnv): Promise<PollDecision> {
+  const learned: Learned = {};
   try {
-    return await pollBranches(state, env);
+    return await pollBranches(state, env, learned);
   } catch {
-    return { view: undefined, delayMs: pollDelays.failure };
+    return { view: undefined, delayMs: pollDelays.failure, learned };
   }
 }
 
 /**
- * Hands a poll's view to `show`, which stores and draws it, and gives the delay until the next
- * poll: a view that fails to draw counts as a failed poll.
+ * Keeps what a poll or a pin learned in the controller's state and hands its view, if any, to
+ * `show`, which stores and draws it. False when showing it failed.
  */
-export function showDecision(decided: PollDecision, show: (view: ViewState) => void): number {
-  if (decided.view === undefined) return decided.delayMs;
+export function adopt(state: ControllerState, outcome: PinOutcome, show: (view: ViewState) => void): boolean {
+  Object.assign(state, outcome.learned);
+  if (outcome.view === undefined) return true;
   try {
-    show(decided.view);
-    return decided.delayMs;
+    show(outcome.view);
+    return true;
   } catch {
-    return pollDelays.failure;
+    return false;
   }
 }
 
-async function pollBranches(state: ControllerState, env: PollEnv): Promise<PollDecision> {
+async function pollBranches(state: Readonly<ControllerState>, env: PollEnv, learned: Learned): Promise<PollDecision> {
+  const decided = (view: ViewState, delayMs: number): PollDecision => ({ view, delayMs, learned });
   const S = state.staticData;
   if (!S) throw new Error('no catalogue');
   if (state.demoMode) {
-    state.lastSnapshot = demoSnapshot(S);
-    return { view: remembered(state, buildLiveView(buildInput(state), state.lastSnapshot, true)), delayMs: pollDelays.demo };
+    const demo = demoSnapshot(S);
+    learned.lastSnapshot = demo;
+    return decided(remember(learned, buildLiveView(buildInput(state), demo, true)), pollDelays.demo);
   }
 
   const live = await env.callData('live_get', { path: livePath });
   if (isRunningGame(live)) {
-    state.lastSession = undefined;
-    state.lastSnapshot = live;
-    return { view: remembered(state, buildLiveView(buildInput(state), live, false)), delayMs: pollDelays.live };
+    learned.lastSession = undefined;
+    learned.lastSnapshot = live;
+    return decided(remember(learned, buildLiveView(buildInput(state), live, false)), pollDelays.live);
   }
 
   const phaseData = await env.callData('lcu_get', { path: gameflowPath });
@@ -77,20 +89,19 @@ async function pollBranches(state: ControllerState, env: PollEnv): Promise<PollD
   if (phase === 'ChampSelect') {
     const session = await env.callData('lcu_get', { path: sessionPath });
     if (isJsonObject(session)) {
-      state.lastSession = session as ChampSelectSession;
-      return { view: remembered(state, buildPregameView(buildInput(state), state.lastSession)), delayMs: pollDelays.champSelect };
+      const kept = session as ChampSelectSession;
+      learned.lastSession = kept;
+      return decided(remember(learned, buildPregameView(buildInput(state), kept)), pollDelays.champSelect);
     }
   } else if (phase === 'GameStart' || phase === 'InProgress') {
-    const view = state.lastSession ? remembered(state, buildPregameView(buildInput(state), state.lastSession)) : buildIdleView(phase);
-    return { view, delayMs: pollDelays.gameStarting };
+    const kept = state.lastSession;
+    const view = kept ? remember(learned, buildPregameView(buildInput(state), kept)) : buildIdleView(phase);
+    return decided(view, pollDelays.gameStarting);
   }
 
   // Outside champion select and games, or the client cannot be reached: forget the plan and pin.
-  state.prevSlots = undefined;
-  state.changeHistory = [];
-  state.pinnedThreatId = undefined;
-  state.lastSession = undefined;
-  return { view: buildIdleView(phase ?? ''), delayMs: pollDelays.idle };
+  Object.assign(learned, { prevSlots: undefined, changeHistory: [], pinnedThreatId: undefined, lastSession: undefined });
+  return decided(buildIdleView(phase ?? ''), pollDelays.idle);
 }
 
 /** A snapshot whose `allPlayers` lists at least one player means a game is running. */
@@ -109,21 +120,23 @@ function isRunningGame(data: unknown): data is LiveSnapshot {
  * view still shows an older one; a rebuild that fails in the same way gives none and leaves that
  * view as it is, as a failed poll does, and the pin is applied by the next view that builds.
  */
-export function togglePinIn(state: ControllerState, championId: string): ViewState | undefined {
-  state.pinnedThreatId = state.pinnedThreatId === championId ? undefined : championId;
+export function togglePinIn(state: Readonly<ControllerState>, championId: string): PinOutcome {
+  const pinnedThreatId = state.pinnedThreatId === championId ? undefined : championId;
+  const learned: Learned = { pinnedThreatId };
   const view = state.viewState;
-  if (!view) return undefined;
+  if (!view) return { view: undefined, learned };
   let rebuilt: BuiltView | undefined;
   try {
-    if (view.phase === 'live' && state.lastSnapshot) rebuilt = buildLiveView(buildInput(state), state.lastSnapshot, view.demo);
-    else if (view.phase === 'pregame' && state.lastSession) rebuilt = buildPregameView(buildInput(state), state.lastSession);
+    const input = buildInput({ ...state, pinnedThreatId });
+    if (view.phase === 'live' && state.lastSnapshot) rebuilt = buildLiveView(input, state.lastSnapshot, view.demo);
+    else if (view.phase === 'pregame' && state.lastSession) rebuilt = buildPregameView(input, state.lastSession);
   } catch {
-    return undefined;
+    return { view: undefined, learned };
   }
-  return rebuilt ? remembered(state, rebuilt) : view;
+  return { view: rebuilt ? remember(learned, rebuilt) : view, learned };
 }
 
-function buildInput(state: ControllerState): BuildInput {
+function buildInput(state: Readonly<ControllerState>): BuildInput {
   const S = state.staticData;
   if (!S) throw new Error('no catalogue');
   return {
@@ -134,9 +147,9 @@ function buildInput(state: ControllerState): BuildInput {
   };
 }
 
-/** Keeps the plan memory of a built view, and gives its view. */
-function remembered(state: ControllerState, built: BuiltView): ViewState {
-  state.prevSlots = built.memory.prevSlots;
-  state.changeHistory = built.memory.changeHistory;
+/** Notes the plan memory of a built view, and gives its view. */
+function remember(learned: Learned, built: BuiltView): ViewState {
+  learned.prevSlots = built.memory.prevSlots;
+  learned.changeHistory = built.memory.changeHistory;
   return built.view;
 }
