@@ -3,8 +3,11 @@ import { firstViewMark, newPollTiming, noteAnswer, noteDrawn, pollFrameMeasure, 
 
 const names = [firstViewMark, pollScriptMeasure, pollFrameMeasure];
 const counts = (): number[] => names.map((name) => performance.getEntriesByName(name).length);
-// The next frame, and the task after it.
-const nextFrame = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 5));
+// The next frame, and the task after it: three tasks in a row, each queued behind what the one
+// before queued, so a slow machine cannot run them ahead of the frame's own.
+const nextFrame = async (): Promise<void> => {
+  for (let task = 0; task < 3; task += 1) await new Promise((resolve) => setTimeout(resolve, 0));
+};
 
 /** The frames asked for; each runs on the next task unless held. */
 let frameRequests: number;
