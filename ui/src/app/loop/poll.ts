@@ -26,7 +26,7 @@ export interface PollEnv {
 }
 
 /** The members of the controller's state a poll or a pin changed, with their new values. */
-export type Learned = { -readonly [Name in 'lastSnapshot' | 'lastSession' | 'prevSlots' | 'changeHistory' | 'pinnedThreatId']?: ControllerState[Name] };
+export type Learned = Partial<Pick<ControllerState, 'lastSnapshot' | 'lastSession' | 'prevSlots' | 'changeHistory' | 'pinnedThreatId'>>;
 
 /** What a pin decided: the view to show (none: nothing to draw) and what the state keeps. */
 export interface PinOutcome {
