@@ -14,10 +14,9 @@ import {
   liveSnapshot,
   requestMark,
   startSimulatedGame,
-  type LiveData,
-  type LivePlayerData,
   type SimulatedGame,
 } from './support/simulated_game';
+import type { LivePlayer, LiveSnapshot } from '../ui/src/data/game-interfaces';
 import { staticDataFor, type StaticDataService } from './support/static_data';
 
 let display: Display;
@@ -138,25 +137,26 @@ describe('champion select', () => {
   });
 });
 
-const scoreLine = (player: LivePlayerData) =>
+const scoreLine = (player: LivePlayer) =>
   `${player.scores.kills}/${player.scores.deaths}/${player.scores.assists} - ${player.scores.creepScore} cs - lvl ${player.level}`;
 
 const clock = (seconds: number) => `${Math.floor(seconds / 60)}:${String(Math.floor(seconds % 60)).padStart(2, '0')}`;
 
 /** Whether every row shows its player's score line and items from `snapshot`. */
-function showsSnapshot(view: ViewReading, snapshot: LiveData): boolean {
+function showsSnapshot(view: ViewReading, snapshot: LiveSnapshot): boolean {
   if (view.phase !== 'live') return false;
   const rows = [...view.allies, ...view.enemies];
+  const players = snapshot.allPlayers ?? [];
   return (
-    rows.length === snapshot.allPlayers.length &&
-    snapshot.allPlayers.every((player) => {
+    rows.length === players.length &&
+    players.every((player) => {
       const row = rows.find((candidate) => candidate.name === player.championName);
       return row?.sub === scoreLine(player) && row.items.join() === player.items.map((item) => item.itemID).join();
     })
   );
 }
 
-async function seekLive(step: string, tab?: 'teams' | 'build'): Promise<{ view: ViewReading; snapshot: LiveData }> {
+async function seekLive(step: string, tab?: 'teams' | 'build'): Promise<{ view: ViewReading; snapshot: LiveSnapshot }> {
   await seek(step);
   const snapshot = await liveSnapshot(simulator());
   const teams = await waitForView(app.session, `the live view of ${step}`, (shown) => showsSnapshot(shown, snapshot), { tab: 'teams' });
@@ -183,11 +183,11 @@ describe('a live game', () => {
     const nextItems: string[] = [];
     for (const [step, killer] of killedMe) {
       const { view, snapshot } = await seekLive(step);
-      const team = (name: string) => snapshot.allPlayers.filter((player) => player.team === name);
-      const kills = (players: LivePlayerData[]) => players.reduce((sum, player) => sum + player.scores.kills, 0);
+      const team = (name: string) => (snapshot.allPlayers ?? []).filter((player) => player.team === name);
+      const kills = (players: LivePlayer[]) => players.reduce((sum, player) => sum + player.scores.kills, 0);
       expect(view.tiles['Kills']).toBe(`${kills(team('ORDER'))} - ${kills(team('CHAOS'))}`);
-      expect(view.tiles['Game time']).toBe(clock(snapshot.gameData.gameTime));
-      expect(view.tiles['Your gold']?.replace(/\D/g, '')).toBe(String(Math.floor(snapshot.activePlayer.currentGold ?? 0)));
+      expect(view.tiles['Game time']).toBe(clock(snapshot.gameData?.gameTime ?? 0));
+      expect(view.tiles['Your gold']?.replace(/\D/g, '')).toBe(String(Math.floor(snapshot.activePlayer?.currentGold ?? 0)));
       const badged = view.enemies.flatMap((row) =>
         row.badges.filter((badge) => badge.startsWith('killed you')).map((badge) => `${row.name} ${badge.slice('killed you '.length)}`),
       );
@@ -201,7 +201,7 @@ describe('a live game', () => {
 
       // The Build tab: six slots, the owned ones all in the player's inventory, the next item among them.
       const build = await readView(app.session, 'build');
-      const inventory = snapshot.allPlayers.find((player) => player.championName === 'Jinx')?.items.map((item) => item.displayName) ?? [];
+      const inventory = snapshot.allPlayers?.find((player) => player.championName === 'Jinx')?.items.map((item) => item.displayName) ?? [];
       expect(build.slots).toHaveLength(6);
       expect(build.slots.filter((slot) => slot.status === 'owned').every((slot) => inventory.includes(slot.name))).toBe(true);
       expect(build.slots.find((slot) => slot.status === 'next')?.name).toBe(view.nextItem);

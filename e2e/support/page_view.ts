@@ -1,6 +1,6 @@
 // The window's view as a player reads it: the phase drawn, the idle line, the tiles, the two team
 // panels, the advice column and, on the Build tab, the plan and its changes.
-import { firstViewMark } from '../../ui/src/app/timing';
+import { firstViewMark } from '../../ui/src/app/loop/timing';
 import { waitFor } from './processes';
 import { WebDriverError, type Session } from './webdriver';
 

@@ -5,6 +5,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startSimulator, type Faults, type RequestRecord, type Simulator } from '../../tools/simulator/simulator';
+import { gameflowPath, livePath, type LiveSnapshot } from '../../ui/src/data/game-interfaces';
 import { launchApp, repoRoot, type LaunchOptions, type RunningApp } from './app';
 import type { Display } from './display';
 import { waitFor } from './processes';
@@ -53,16 +54,16 @@ export function launchAgainst(display: Display, simulator: Simulator, options: L
 }
 
 /** The snapshot the live API serves now, fetched as the app fetches it. */
-export function liveSnapshot(simulator: Simulator): Promise<LiveData> {
+export function liveSnapshot(simulator: Simulator): Promise<LiveSnapshot> {
   return new Promise((resolve, reject) => {
     const call = request(
-      { host: '127.0.0.1', port: simulator.livePort, path: '/liveclientdata/allgamedata', ca: simulator.rootCertPem, timeout: 5000 },
+      { host: '127.0.0.1', port: simulator.livePort, path: livePath, ca: simulator.rootCertPem, timeout: 5000 },
       (response) => {
         let body = '';
         response.setEncoding('utf8').on('data', (chunk: string) => (body += chunk));
         response.on('end', () => {
           try {
-            resolve(JSON.parse(body) as LiveData);
+            resolve(JSON.parse(body) as LiveSnapshot);
           } catch (error) {
             reject(error instanceof Error ? error : new Error(String(error)));
           }
@@ -75,23 +76,9 @@ export function liveSnapshot(simulator: Simulator): Promise<LiveData> {
   });
 }
 
-export interface LivePlayerData {
-  championName: string;
-  team: string;
-  level: number;
-  items: { itemID: number; displayName: string }[];
-  scores: { kills: number; deaths: number; assists: number; creepScore: number };
-}
-
-export interface LiveData {
-  activePlayer: { currentGold?: number; riotIdGameName?: string };
-  allPlayers: LivePlayerData[];
-  gameData: { gameTime: number };
-}
-
 export type RequestFilter = (record: RequestRecord) => boolean;
 
-export const clientPhaseRequests: RequestFilter = (record) => record.api === 'client' && record.path === '/lol-gameflow/v1/gameflow-phase';
+export const clientPhaseRequests: RequestFilter = (record) => record.api === 'client' && record.path === gameflowPath;
 export const liveRequests: RequestFilter = (record) => record.api === 'live';
 
 /**

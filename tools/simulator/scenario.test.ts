@@ -4,7 +4,8 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it, test } from 'vitest';
-import { buildGameContext, type LiveSnapshot } from '../../ui/src/engine/live-context';
+import { buildGameContext } from '../../ui/src/engine/live-context';
+import type { LiveSnapshot } from '../../ui/src/data/game-interfaces';
 import { bundledCatalogue } from './catalogue';
 import { buy, worldTimeline, type WorldState } from './game-state';
 import { loadScenario, parseScenario, type Scenario } from './scenario';

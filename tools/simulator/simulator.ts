@@ -10,6 +10,7 @@ import type { IncomingMessage, ServerResponse } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { StaticData } from '../../ui/src/data/catalogue';
+import { gameflowPath, livePath, sessionPath } from '../../ui/src/data/game-interfaces';
 import { bundledCatalogue } from './catalogue';
 import { serverIdentity, testRoot, type ServerIdentity, type TestRoot } from './certificates';
 import { worldTimeline, type WorldState } from './game-state';
@@ -175,8 +176,8 @@ export async function startSimulator(scenarioOrPath: Scenario | string, options:
     };
     if (password === undefined || !authorizes(request.headers.authorization, password)) return answer(401);
     if (request.method !== 'GET') return answer(405, { errorCode: 'RPC_ERROR', httpStatus: 405, message: 'Method not allowed' });
-    if (path === '/lol-gameflow/v1/gameflow-phase') return answer(200, world.phase);
-    if (path === '/lol-champ-select/v1/session') {
+    if (path === gameflowPath) return answer(200, world.phase);
+    if (path === sessionPath) {
       if (world.phase === 'ChampSelect') return answer(200, champSelectSession(scenario, world, Date.now()));
       return answer(404, { errorCode: 'RPC_ERROR', httpStatus: 404, implementationDetails: {}, message: 'No active delegate' });
     }
@@ -194,7 +195,7 @@ export async function startSimulator(scenarioOrPath: Scenario | string, options:
       sendJson(response, status, body);
     };
     if (request.method !== 'GET') return answer(405, { errorCode: 'INVALID_REQUEST', httpStatus: 405, message: 'Method not allowed' });
-    if (path === '/liveclientdata/allgamedata') return answer(200, allGameData(scenario, world.game, catalogue, gameTime()));
+    if (path === livePath) return answer(200, allGameData(scenario, world.game, catalogue, gameTime()));
     return answer(404, { errorCode: 'RESOURCE_NOT_FOUND', httpStatus: 404, message: `Invalid URI format: ${path}` });
   });
 

@@ -3,7 +3,7 @@
 // engine.bench.mjs bundles and runs it (`npm run bench:engine`); it asserts nothing.
 import { buildStaticData, type RawCatalogue } from '../src/data/catalogue';
 import { demoSnapshot } from '../src/engine/demo';
-import type { LiveEvent, LiveSnapshot } from '../src/engine/live-context';
+import type { LiveEvent, LiveSnapshot } from '../src/data/game-interfaces';
 import { analyzeLive, demoMetaStore, type AnalysisOptions } from '../src/engine/live-analysis';
 
 // The statistics store's clock: a fixed day, so the seeded statistics are the same age every run.

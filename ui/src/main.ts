@@ -1,5 +1,17 @@
-// Entry point: the only file that wires data, engine, views and the shell together.
-import { start } from './app/controller';
-import './shell/window';
+// Entry point: the only file that wires data, engine, views and the shell together. It makes the
+// page's records, turns the title bar's marked elements into drag regions, and starts the loop.
+import { newUpdateOffer } from './app/chrome/updates';
+import { isDemoAddress, start } from './app/loop/controller';
+import { initialState } from './app/loop/controller-state';
+import { newPollTiming } from './app/loop/timing';
+import { isShellPresent } from './shell/core';
+import { getCurrentWindow, installDragRegions } from './shell/window';
 
-void start();
+const shellPresent = isShellPresent();
+if (shellPresent) installDragRegions(document, getCurrentWindow());
+
+void start({
+  state: initialState(isDemoAddress(globalThis.location?.search ?? ''), shellPresent),
+  timing: newPollTiming(),
+  updateOffer: newUpdateOffer(),
+});

@@ -1,5 +1,7 @@
-// Queries over one champion's statistics. Each answers only when the sample behind it is large
-// enough; below its threshold it answers undefined (or 0, or an empty list), never a guess.
+// Queries over one champion's statistics, the store's one way into them: each finds the champion's
+// entry itself and reads it through the file's forgiving readers. Each answers only when the
+// sample behind it is large enough; below its threshold it answers undefined (or 0, or an empty
+// list), never a guess.
 
 import type { MetaChampionEntry, MetaChampions } from './meta-file';
 import { isJsonObject } from './json-object';
@@ -78,7 +80,7 @@ export function findAggKey(agg: MetaChampions, championId: string): string {
 }
 
 /** The champion's entry, or undefined when the file has none (or a malformed one). */
-export function championEntry(agg: MetaChampions, championId: string): MetaChampionEntry | undefined {
+function championEntry(agg: MetaChampions, championId: string): MetaChampionEntry | undefined {
   const key = findAggKey(agg, championId);
   if (!Object.hasOwn(agg, key)) return undefined;
   const entry: unknown = agg[key];
@@ -104,7 +106,8 @@ function coreCandidate(id: number, record: object, slot: object): CoreItemStat {
  * The six most-picked items (3 picks or more) put in build order; items of unknown position last.
  * Undefined under 5 games or when no item qualifies.
  */
-export function entryChampStats(entry: MetaChampionEntry | undefined): ChampStats | undefined {
+export function champStatsIn(agg: MetaChampions, championId: string): ChampStats | undefined {
+  const entry = championEntry(agg, championId);
   const games = countMember(entry, 'games');
   if (entry === undefined || games < metaThresholds.statsGames) return undefined;
   const slots = objectMember(entry, 'slots');
@@ -121,7 +124,8 @@ export function entryChampStats(entry: MetaChampionEntry | undefined): ChampStat
 }
 
 /** Share of the champion's games in which the item was bought; needs 8 games and 2 picks. */
-export function entryPickRate(entry: MetaChampionEntry | undefined, itemId: number): number | undefined {
+export function pickRateIn(agg: MetaChampions, championId: string, itemId: number): number | undefined {
+  const entry = championEntry(agg, championId);
   const games = countMember(entry, 'games');
   if (entry === undefined || games < metaThresholds.pickRateGames) return undefined;
   const picks = countMember(itemRecord(objectMember(entry, 'items'), itemId), 'p');
@@ -129,7 +133,8 @@ export function entryPickRate(entry: MetaChampionEntry | undefined, itemId: numb
 }
 
 /** Share of the item's games that were won; needs 3 picks, whatever the champion's games. */
-export function entryItemWinRate(entry: MetaChampionEntry | undefined, itemId: number): number | undefined {
+export function itemWinRateIn(agg: MetaChampions, championId: string, itemId: number): number | undefined {
+  const entry = championEntry(agg, championId);
   if (entry === undefined) return undefined;
   const record = itemRecord(objectMember(entry, 'items'), itemId);
   const picks = countMember(record, 'p');
@@ -137,16 +142,17 @@ export function entryItemWinRate(entry: MetaChampionEntry | undefined, itemId: n
 }
 
 /** The champion's games that fall in the bucket; 0 when nothing is recorded. */
-export function entryBucketGames(entry: MetaChampionEntry | undefined, bucket: string): number {
+export function bucketGamesIn(agg: MetaChampions, championId: string, bucket: string): number {
+  return entryBucketGames(championEntry(agg, championId), bucket);
+}
+
+function entryBucketGames(entry: MetaChampionEntry | undefined, bucket: string): number {
   return countMember(objectMember(entry, 'bucketGames'), bucket);
 }
 
 /** Share of the bucket's games in which the item was bought; needs 5 bucket games and 2 picks. */
-export function entryBucketRate(
-  entry: MetaChampionEntry | undefined,
-  itemId: number,
-  bucket: string,
-): number | undefined {
+export function bucketRateIn(agg: MetaChampions, championId: string, itemId: number, bucket: string): number | undefined {
+  const entry = championEntry(agg, championId);
   if (entry === undefined) return undefined;
   const games = entryBucketGames(entry, bucket);
   if (games < metaThresholds.bucketGames) return undefined;
@@ -156,11 +162,8 @@ export function entryBucketRate(
 }
 
 /** The bucket's most-picked items (2 picks or more), at most `limit`; ties keep ascending id. */
-export function entryBucketTop(
-  entry: MetaChampionEntry | undefined,
-  bucket: string,
-  limit: number,
-): BucketTopEntry[] {
+export function bucketTopIn(agg: MetaChampions, championId: string, bucket: string, limit: number): BucketTopEntry[] {
+  const entry = championEntry(agg, championId);
   if (entry === undefined) return [];
   const games = entryBucketGames(entry, bucket);
   if (games < metaThresholds.bucketGames) return [];
@@ -174,10 +177,8 @@ export function entryBucketTop(
 }
 
 /** How often the next purchases after the bucket's situation were defensive; needs 10 purchases. */
-export function entryDefensiveResponse(
-  entry: MetaChampionEntry | undefined,
-  bucket: string,
-): DefensiveResponse | undefined {
+export function defensiveResponseIn(agg: MetaChampions, championId: string, bucket: string): DefensiveResponse | undefined {
+  const entry = championEntry(agg, championId);
   const response = objectMember(objectMember(entry, 'resp'), bucket);
   const total = countMember(response, 'total');
   return total < metaThresholds.responseTotal ? undefined : { rate: countMember(response, 'def') / total, total };

@@ -9,15 +9,14 @@ import { isStale } from './meta-freshness';
 import { demoAgeMs, demoChampionEntry, demoChampionId, demoTotalGames } from './meta-demo';
 import type { ItemIdResolver } from './meta-demo';
 import {
-  championEntry,
-  entryBucketGames,
-  entryBucketRate,
-  entryBucketTop,
-  entryChampStats,
-  entryDefensiveResponse,
-  entryItemWinRate,
-  entryPickRate,
+  bucketGamesIn,
+  bucketRateIn,
+  bucketTopIn,
+  champStatsIn,
+  defensiveResponseIn,
   findAggKey,
+  itemWinRateIn,
+  pickRateIn,
 } from './meta-queries';
 import type { BucketTopEntry, ChampStats, DefensiveResponse } from './meta-queries';
 
@@ -124,36 +123,36 @@ export class MetaStore {
 
   /** Games, win rate and up to six core items in build order; undefined under 5 games. */
   champStats(championId: string): ChampStats | undefined {
-    return entryChampStats(championEntry(this.#agg, championId));
+    return champStatsIn(this.#agg, championId);
   }
 
   /** Share of the champion's games with the item; needs 8 games and 2 picks. */
   pickRate(championId: string, itemId: number): number | undefined {
-    return entryPickRate(championEntry(this.#agg, championId), itemId);
+    return pickRateIn(this.#agg, championId, itemId);
   }
 
   /** Share of the item's games that were won; needs 3 picks. */
   itemWinRate(championId: string, itemId: number): number | undefined {
-    return entryItemWinRate(championEntry(this.#agg, championId), itemId);
+    return itemWinRateIn(this.#agg, championId, itemId);
   }
 
   /** Share of the bucket's games with the item; needs 5 bucket games and 2 picks. */
   bucketRate(championId: string, itemId: number, bucket: string): number | undefined {
-    return entryBucketRate(championEntry(this.#agg, championId), itemId, bucket);
+    return bucketRateIn(this.#agg, championId, itemId, bucket);
   }
 
   /** The champion's games in the bucket; 0 when not recorded. */
   bucketGames(championId: string, bucket: string): number {
-    return entryBucketGames(championEntry(this.#agg, championId), bucket);
+    return bucketGamesIn(this.#agg, championId, bucket);
   }
 
   /** The bucket's most-picked items; empty under 5 bucket games. */
   bucketTop(championId: string, bucket: string, limit: number = defaultBucketTopLimit): BucketTopEntry[] {
-    return entryBucketTop(championEntry(this.#agg, championId), bucket, limit);
+    return bucketTopIn(this.#agg, championId, bucket, limit);
   }
 
   /** How often players answered the bucket's situation defensively; needs 10 counted purchases. */
   defensiveResponseRate(championId: string, bucket: string): DefensiveResponse | undefined {
-    return entryDefensiveResponse(championEntry(this.#agg, championId), bucket);
+    return defensiveResponseIn(this.#agg, championId, bucket);
   }
 }

@@ -2,7 +2,7 @@
 // killed twice by her lane opponent Zed, facing two healers. Item names are turned into ids
 // through the catalogue on every build, because the live format carries ids.
 import { findItem, type StaticData } from '../data/catalogue';
-import type { LiveEvent, LiveItem, LivePlayer, LiveScores, LiveSnapshot } from './live-context';
+import type { LiveEvent, LiveItem, LivePlayer, LiveScores, LiveSnapshot } from '../data/game-interfaces';
 
 /** The sample game as the live client would report it. A new record on every call. */
 export function demoSnapshot(S: StaticData): LiveSnapshot {

@@ -5,15 +5,8 @@ import { findChampion, findItem, type Champion, type StaticData } from '../data/
 import { profileComposition, type CompositionProfile } from '../data/census';
 import { championClass, type ChampionClass } from '../data/knowledge';
 import { MetaStore, type Clock } from '../data/meta-store';
-import {
-  buildGameContext,
-  playerDisplayName,
-  type GameContext,
-  type LiveItem,
-  type LivePlayer,
-  type LiveScores,
-  type LiveSnapshot,
-} from './live-context';
+import { buildGameContext, playerDisplayName, type GameContext } from './live-context';
+import type { LiveItem, LivePlayer, LiveScores, LiveSnapshot } from '../data/game-interfaces';
 import { planBuild, type BuildPlan } from './planner';
 import { buildRecommendations, type Recommendation } from './recommendations';
 import {

@@ -8,65 +8,9 @@ import {
   type Item,
   type StaticData,
 } from '../data/catalogue';
+import type { LiveActivePlayer, LiveEvent, LivePlayer, LiveScores, LiveSnapshot } from '../data/game-interfaces';
 import { flatItemStat } from '../data/item-stats';
 import { antiHealItems, lifestealItems } from '../data/knowledge';
-
-/** One inventory entry. An entry counts once whatever its `count`. */
-export interface LiveItem {
-  readonly itemID: number;
-  readonly displayName?: string;
-  readonly count?: number;
-  readonly slot?: number;
-}
-
-/** A player's scoreboard line. A missing kill, death or assist count reads as 0. */
-export interface LiveScores {
-  readonly kills: number;
-  readonly deaths: number;
-  readonly assists: number;
-  readonly creepScore?: number;
-  readonly wardScore?: number;
-}
-
-/** One entry of the snapshot's `allPlayers`. */
-export interface LivePlayer {
-  readonly championName: string;
-  readonly rawChampionName?: string;
-  readonly riotIdGameName?: string;
-  readonly summonerName?: string;
-  readonly riotIdTagLine?: string;
-  /** "ORDER" or "CHAOS". */
-  readonly team?: string;
-  readonly level?: number;
-  /** "TOP", "JUNGLE", "MIDDLE", "BOTTOM", "UTILITY", or anything else for none of these. */
-  readonly position?: string;
-  readonly items: readonly LiveItem[];
-  readonly scores: LiveScores;
-}
-
-/** One entry of the game's event log; only "ChampionKill" and "DragonKill" are acted on. */
-export interface LiveEvent {
-  readonly EventName?: string;
-  readonly KillerName?: string;
-  readonly VictimName?: string;
-  readonly EventID?: number;
-  readonly EventTime?: number;
-  readonly DragonType?: string;
-}
-
-export interface LiveActivePlayer {
-  readonly riotIdGameName?: string;
-  readonly summonerName?: string;
-  readonly currentGold?: number;
-}
-
-/** The live client's all-game-data snapshot, as far as it is read. */
-export interface LiveSnapshot {
-  readonly activePlayer?: LiveActivePlayer;
-  readonly allPlayers?: readonly LivePlayer[];
-  readonly events?: { readonly Events?: readonly LiveEvent[] };
-  readonly gameData?: { readonly gameTime?: number; readonly gameMode?: string };
-}
 
 /** An enemy's resists with its items; totals fall back to the item bonuses for unknown champions. */
 export interface ResistEstimate {

@@ -12,7 +12,7 @@ import {
 } from '../data/catalogue';
 import { coreItemsByClass, type ChampionClass } from '../data/knowledge';
 import type { MetaStore } from '../data/meta-store';
-import type { LiveItem } from './live-context';
+import type { LiveItem } from '../data/game-interfaces';
 import { roundHalfUp } from '../data/numbers';
 import type { Recommendation } from './recommendations';
 

@@ -1,5 +1,5 @@
 // The app's window: its operations, and the drag regions of the page's own title bar.
-import { callService, dragRegionAttribute, isShellPresent } from './core';
+import { callService, dragRegionAttribute } from './core';
 
 /** The window the document runs in. Every operation rejects with a failure text when refused. */
 export interface AppWindow {
@@ -56,6 +56,3 @@ export function installDragRegions(events: Pick<EventTarget, 'addEventListener' 
   events.addEventListener('mousedown', onPress);
   return () => events.removeEventListener('mousedown', onPress);
 }
-
-// Loading this module inside the app's window is what turns the marked elements into drag regions.
-if (isShellPresent() && typeof document !== 'undefined') installDragRegions(document, currentWindow);

@@ -104,6 +104,24 @@ describe('the window buttons', () => {
     });
   });
 
+  test('a press on the title moves the window and a second press maximises it; a button keeps its click', async () => {
+    const services: ServiceScript = {
+      'window.start_dragging': { value: null },
+      'window.toggle_maximize': { value: null },
+      'window.minimize': { value: null },
+    };
+    await withFrame(browser, { script: {}, services }, async (page) => {
+      await untilChromeReady(page);
+      await page.dblclick('.tb-title');
+      await page.click('#tb-min');
+      expect(await until(() => serviceKeys(page), (calls) => calls.length >= 3)).toEqual([
+        'window.start_dragging',
+        'window.toggle_maximize',
+        'window.minimize',
+      ]);
+    });
+  });
+
   test('in an ordinary browser: the pin only toggles its class, minimise does nothing, close closes the page', async () => {
     // Offline, so that no poll runs on the clock while six hours pass.
     await withFrame(browser, { offline: true }, async (page) => {

@@ -1,6 +1,6 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { pollFrameMeasure, pollScriptMeasure } from '../../src/app/timing';
+import { pollFrameMeasure, pollScriptMeasure } from '../../src/app/loop/timing';
 import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
 import { keys, recordedKeys, setScript, type GameScript } from './support/fake-shell';
 import { launchChromium, markView, shownView, until, untilCalls, viewStillMarked, withFrame } from './support/frame-page';

@@ -3,9 +3,8 @@
 // tabs, statistics from the statistics file, and the demo game end to end.
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { ChampSelectSession } from '../../src/app/view-state';
+import type { ChampSelectSession, LivePlayer, LiveSnapshot } from '../../src/data/game-interfaces';
 import { demoSnapshot } from '../../src/engine/demo';
-import type { LivePlayer, LiveSnapshot } from '../../src/engine/live-context';
 import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
 import { luxStatsFile } from '../fixtures/meta-files';
 import { realStaticData } from '../fixtures/static-data';

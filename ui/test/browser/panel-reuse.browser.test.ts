@@ -2,7 +2,7 @@
 // panel reads must redraw it when it changes, or the player would see a stale panel; and whatever
 // was kept or redrawn, the page must be exactly the page drawn from scratch.
 import { describe, expect, test } from 'vitest';
-import type { ViewState } from '../../src/app/view-state';
+import type { ViewState } from '../../src/app/views/view-state';
 import type { DrawOptions, ViewsHarness } from './support/views-harness';
 import { draftSession } from '../fixtures/game-captures';
 import { luxStatsFile } from '../fixtures/meta-files';

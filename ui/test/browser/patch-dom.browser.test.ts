@@ -9,7 +9,7 @@ import { pageScript } from './support/page-script';
 
 declare global {
   interface Window {
-    patchDom: typeof import('../../src/app/patch-dom');
+    patchDom: typeof import('../../src/app/dom/patch-dom');
   }
 }
 
@@ -29,7 +29,7 @@ beforeAll(async () => {
   browser = await launchChromium();
   page = await browser.newPage();
   await page.setContent('<!doctype html><html><body><div id="live"></div></body></html>');
-  await page.addScriptTag({ content: await pageScript(new URL('../../src/app/patch-dom.ts', import.meta.url), 'patchDom') });
+  await page.addScriptTag({ content: await pageScript(new URL('../../src/app/dom/patch-dom.ts', import.meta.url), 'patchDom') });
 });
 afterAll(async () => {
   await browser.close();

@@ -1,9 +1,9 @@
-// Runs of polls against hostile answers (see ui/test/app/poll-properties.test.ts), drawn for real:
+// Runs of polls against hostile answers (see ui/test/app/loop/poll-properties.test.ts), drawn for real:
 // whatever view state a poll leaves, the Teams and Build pages draw it without throwing, and the
 // poll still gives a delay of the fixed table.
 import fc from 'fast-check';
 import { describe, expect, test } from 'vitest';
-import { pollDelays } from '../../src/app/poll';
+import { pollDelays } from '../../src/app/loop/poll';
 import { demoSnapshot } from '../../src/engine/demo';
 import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
 import { pollScriptArb, type PollStep } from '../fixtures/poll-scripts';

@@ -14,7 +14,7 @@ import { until } from './support/frame-page';
 
 declare global {
   interface Window {
-    splash: typeof import('../../src/app/splash');
+    splash: typeof import('../../src/app/chrome/splash');
     testArt: HTMLImageElement;
     densityWatches: { query: string; listener: (event: Event) => void }[];
   }
@@ -43,7 +43,7 @@ beforeAll(async () => {
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 700 } });
   await page.setContent(`<!doctype html><html><head><style>${cssRules}</style></head><body></body></html>`);
-  await page.addScriptTag({ content: await pageScript(new URL('../../src/app/splash.ts', import.meta.url), 'splash') });
+  await page.addScriptTag({ content: await pageScript(new URL('../../src/app/chrome/splash.ts', import.meta.url), 'splash') });
   // Art of the service's size with soft detail everywhere: colour ramps and a few discs.
   await page.evaluate(async () => {
     const canvas = document.createElement('canvas');
@@ -174,7 +174,7 @@ describe('the splash in the page', () => {
         window.matchMedia = (query: string) =>
           ({ media: query, matches: true, addEventListener: (_type: string, listener: (event: Event) => void) => window.densityWatches.push({ query, listener }) }) as unknown as MediaQueryList;
       });
-      await splashPage.addScriptTag({ content: await pageScript(new URL('../../src/app/splash.ts', import.meta.url), 'splash') });
+      await splashPage.addScriptTag({ content: await pageScript(new URL('../../src/app/chrome/splash.ts', import.meta.url), 'splash') });
       await splashPage.evaluate(() => window.splash.updateSplash({ id: 'Lux' } as Parameters<typeof window.splash.updateSplash>[0]));
       const matching = (now: { canvas: number[]; box: number[] }): boolean => now.canvas[0]! > 0 && now.canvas.join() === now.box.join();
       const first = await until(() => sizes(splashPage), matching);

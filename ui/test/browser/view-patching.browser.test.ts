@@ -2,7 +2,7 @@
 // an unchanged poll changes nothing, and the pin clicks act on what the rows
 // and icons show now, however many polls patched them.
 import { describe, expect, test } from 'vitest';
-import type { ViewState } from '../../src/app/view-state';
+import type { ViewState } from '../../src/app/views/view-state';
 import type { DrawOptions } from './support/views-harness';
 import { textsOf } from './support/page-text';
 import { useViewsPage } from './support/views-page';

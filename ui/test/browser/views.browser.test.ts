@@ -2,7 +2,7 @@
 // the demo game, changed where a test needs a case the sample game does not have.
 import { describe, expect, test } from 'vitest';
 import type { MetaChampionEntry } from '../../src/data/meta-store';
-import type { ViewState } from '../../src/app/view-state';
+import type { ViewState } from '../../src/app/views/view-state';
 import type { Recommendation } from '../../src/engine/recommendations';
 import type { DrawOptions, ViewsHarness } from './support/views-harness';
 import { luxStatsFile } from '../fixtures/meta-files';

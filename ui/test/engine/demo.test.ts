@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { findItem, type StaticData } from '../../src/data/catalogue';
-import { buildGameContext, type LivePlayer } from '../../src/engine/live-context';
+import { buildGameContext } from '../../src/engine/live-context';
+import type { LivePlayer } from '../../src/data/game-interfaces';
 import { demoItems, demoSnapshot } from '../../src/engine/demo';
 import { realStaticData } from '../fixtures/static-data';
 import { analyzeLive, demoMetaStore } from '../../src/engine/live-analysis';

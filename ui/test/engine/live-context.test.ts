@@ -1,14 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { Item, StaticData } from '../../src/data/catalogue';
-import {
-  buildGameContext,
-  findPlayer,
-  heavyStackerBonusMin,
-  playerDisplayName,
-  stackerBonusMin,
-  type LivePlayer,
-  type LiveSnapshot,
-} from '../../src/engine/live-context';
+import { buildGameContext, findPlayer, heavyStackerBonusMin, playerDisplayName, stackerBonusMin } from '../../src/engine/live-context';
+import type { LivePlayer, LiveSnapshot } from '../../src/data/game-interfaces';
 import { realStaticData } from '../fixtures/static-data';
 import {
   championKill,

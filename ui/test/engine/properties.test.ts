@@ -4,7 +4,7 @@ import fc from 'fast-check';
 import { describe, expect, test } from 'vitest';
 import type { Champion } from '../../src/data/catalogue';
 import { antiHealItems, championClasses, coreItemsByClass, lifestealItems, threatResponseItems } from '../../src/data/knowledge';
-import type { LiveEvent, LiveItem, LivePlayer, LiveScores, LiveSnapshot } from '../../src/engine/live-context';
+import type { LiveEvent, LiveItem, LivePlayer, LiveScores, LiveSnapshot } from '../../src/data/game-interfaces';
 import { maxPlanSlots, planBuild, type BuildPlan } from '../../src/engine/planner';
 import type { Recommendation } from '../../src/engine/recommendations';
 import type { Threat } from '../../src/engine/threats';

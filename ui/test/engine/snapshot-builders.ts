@@ -2,15 +2,8 @@
 // fields its case is about.
 import { findItem, type StaticData } from '../../src/data/catalogue';
 import type { CompositionProfile } from '../../src/data/census';
-import type {
-  GameContext,
-  LiveEvent,
-  LiveItem,
-  LivePlayer,
-  LiveScores,
-  LiveSnapshot,
-  ResistEstimate,
-} from '../../src/engine/live-context';
+import type { GameContext, ResistEstimate } from '../../src/engine/live-context';
+import type { LiveEvent, LiveItem, LivePlayer, LiveScores, LiveSnapshot } from '../../src/data/game-interfaces';
 
 /** Inventory entries for catalogue item names; an unknown name fails the test at once. */
 export function itemsNamed(S: StaticData, ...names: string[]): LiveItem[] {

@@ -1,5 +1,8 @@
 // The interface's layers, as a rule over import paths: data imports nothing of ours, the engine
 // only data, the app data, engine and the shell's modules, and only the entry file wires them.
+// Inside the app every file sits in the folder of its job, and the jobs form layers of their own:
+// the loop drives the chrome and the views, the views draw with the DOM helpers, and the DOM
+// helpers know no view.
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, posix, relative } from 'node:path';
 
@@ -16,6 +19,25 @@ export const allowedImports: Readonly<Record<Layer, readonly Layer[]>> = {
   app: ['data', 'engine', 'shell', 'constants'],
   entry: ['app', 'shell', 'data', 'engine', 'constants'],
 };
+
+/** The app's folders, by job. */
+export type AppFolder = 'loop' | 'chrome' | 'views' | 'dom';
+
+/** Which of the app's folders each may import; its own is always allowed. */
+export const allowedAppImports: Readonly<Record<AppFolder, readonly AppFolder[]>> = {
+  dom: [],
+  views: ['dom'],
+  // The chrome names the tabs and formats the tooltip's figures as the views do.
+  chrome: ['views', 'dom'],
+  loop: ['chrome', 'views', 'dom'],
+};
+
+/** The app folder of a file of the app layer, by its path inside ui/src; undefined outside them. */
+export function appFolderOf(path: string): AppFolder | undefined {
+  const [top, folder, file] = path.split('/');
+  if (top !== 'app' || file === undefined) return undefined;
+  return folder === 'loop' || folder === 'chrome' || folder === 'views' || folder === 'dom' ? folder : undefined;
+}
 
 /** The layer of a file, by its path inside ui/src (posix separators). */
 export function layerOf(path: string): Layer | undefined {
@@ -54,10 +76,21 @@ export function layerViolations(files: ReadonlyMap<string, string>): Violation[]
         violations.push({ file, specifier, reason: 'outside the known layers' });
       } else if (from !== to && !allowedImports[from].includes(to)) {
         violations.push({ file, specifier, reason: `${from} may not import ${to}` });
+      } else if (from === 'app' && to === 'app') {
+        const reason = appFolderViolation(file, target);
+        if (reason !== undefined) violations.push({ file, specifier, reason });
       }
     }
   }
   return violations;
+}
+
+/** Why an import between two files of the app breaks the folders' rule, or undefined when it keeps it. */
+function appFolderViolation(file: string, target: string): string | undefined {
+  const from = appFolderOf(file);
+  const to = appFolderOf(target);
+  if (from === undefined || to === undefined) return 'outside the app\'s job folders';
+  return from === to || allowedAppImports[from].includes(to) ? undefined : `${from} may not import ${to}`;
 }
 
 /** The .ts files under `root`, by their path inside it. */

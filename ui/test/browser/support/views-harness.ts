@@ -4,16 +4,17 @@
 import { buildStaticData, findChampion, findItem, type RawCatalogue, type StaticData } from '../../../src/data/catalogue';
 import { MetaStore } from '../../../src/data/meta-store';
 import { demoSnapshot } from '../../../src/engine/demo';
-import type { LiveSnapshot } from '../../../src/engine/live-context';
+import type { ChampSelectSession, LiveSnapshot } from '../../../src/data/game-interfaces';
 import type { PlanChange } from '../../../src/engine/planner';
-import { initialState, runPoll, togglePinIn } from '../../../src/app/poll';
-import { renderView } from '../../../src/app/render';
-import { renderBuildView } from '../../../src/app/build-view';
-import { makePanelMemo } from '../../../src/app/panel-memo';
-import { patchChildren } from '../../../src/app/patch-dom';
-import { renderTeamsView } from '../../../src/app/teams-view';
-import { buildLiveView, buildPregameView, type BuildInput } from '../../../src/app/view-builders';
-import type { ChampSelectSession, ControllerState, Tab, ViewState } from '../../../src/app/view-state';
+import { initialState, type ControllerState } from '../../../src/app/loop/controller-state';
+import { renderView } from '../../../src/app/loop/render';
+import { renderBuildView } from '../../../src/app/views/build-view';
+import { makePanelMemo } from '../../../src/app/dom/panel-memo';
+import { patchChildren } from '../../../src/app/dom/patch-dom';
+import { renderTeamsView } from '../../../src/app/views/teams-view';
+import { buildLiveView, buildPregameView, type BuildInput } from '../../../src/app/views/view-builders';
+import type { Tab, ViewState } from '../../../src/app/views/view-state';
+import { pinAndShow, pollAndShow } from '../../fixtures/controller-steps';
 import type { PollScript, PollStep } from '../../fixtures/poll-scripts';
 
 export interface DrawOptions {
@@ -135,7 +136,7 @@ const harness: ViewsHarness = {
     for (const step of steps) {
       if (step.kind === 'pin') {
         try {
-          togglePinIn(state, env, step.championId);
+          pinAndShow(state, env, step.championId);
         } catch (error) {
           errors.push(`pinning ${step.championId}: ${String(error)}`);
         }
@@ -143,7 +144,7 @@ const harness: ViewsHarness = {
         continue;
       }
       script = step.script;
-      delays.push(await runPoll(state, env));
+      delays.push(await pollAndShow(state, env));
       // A tab click between polls draws the current view state again.
       try {
         drawBoth();

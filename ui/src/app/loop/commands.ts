@@ -1,0 +1,30 @@
+// Command calls as results: a failure, or a missing shell, is data the poll falls through on.
+import { invoke, isShellPresent, shellAbsentText } from '../../shell/core';
+import type { ArgsParameter, CommandArgs, CommandName } from '../../shell/core';
+
+/** The outcome of one command call: never a thrown failure. */
+export type CommandResult =
+  | { readonly ok: true; readonly data: unknown }
+  | { readonly ok: false; readonly err: string };
+
+/** Calls a host command; never fails. Without the shell the result is a failure at once. */
+export async function callCommand<Command extends CommandName>(
+  name: Command,
+  ...args: ArgsParameter<CommandArgs<Command>>
+): Promise<CommandResult> {
+  if (!isShellPresent()) return { ok: false, err: shellAbsentText };
+  try {
+    return { ok: true, data: await invoke<unknown, Command>(name, ...args) };
+  } catch (reason) {
+    return { ok: false, err: reason instanceof Error ? reason.message : String(reason) };
+  }
+}
+
+/** The command's value, or undefined when the call failed. */
+export async function callCommandData<Command extends CommandName>(
+  name: Command,
+  ...args: ArgsParameter<CommandArgs<Command>>
+): Promise<unknown> {
+  const result = await callCommand(name, ...args);
+  return result.ok ? result.data : undefined;
+}

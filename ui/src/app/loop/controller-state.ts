@@ -1,0 +1,40 @@
+// The controller's state: one record for the whole page, made by the entry file at start and
+// written by the controller alone (the poll and the pin give back what they learned).
+import type { StaticData } from '../../data/catalogue';
+import type { ChampSelectSession, LiveSnapshot } from '../../data/game-interfaces';
+import type { MetaStore } from '../../data/meta-store';
+import type { PlanChange } from '../../engine/planner';
+import type { Tab, ViewState } from '../views/view-state';
+
+export interface ControllerState {
+  readonly demoMode: boolean;
+  readonly shellPresent: boolean;
+  staticData: StaticData | undefined;
+  metaStore: MetaStore | undefined;
+  viewState: ViewState | undefined;
+  currentTab: Tab;
+  lastSnapshot: LiveSnapshot | undefined;
+  lastSession: ChampSelectSession | undefined;
+  pinnedThreatId: string | undefined;
+  prevSlots: readonly number[] | undefined;
+  changeHistory: readonly PlanChange[];
+  pollTimer: ReturnType<typeof setTimeout> | undefined;
+}
+
+/** A controller state as the page starts it. */
+export function initialState(demoMode: boolean, shellPresent: boolean): ControllerState {
+  return {
+    demoMode,
+    shellPresent,
+    staticData: undefined,
+    metaStore: undefined,
+    viewState: undefined,
+    currentTab: 'teams',
+    lastSnapshot: undefined,
+    lastSession: undefined,
+    pinnedThreatId: undefined,
+    prevSlots: undefined,
+    changeHistory: [],
+    pollTimer: undefined,
+  };
+}

@@ -1,0 +1,124 @@
+// The main loop of the interface: starts once, polls the host's commands, keeps the one current
+// view state and has it drawn. What it keeps lives in the `Controller` record the entry file
+// makes and passes to every step.
+import { findItem, loadStaticData } from '../../data/catalogue';
+import { MetaStore } from '../../data/meta-store';
+import { setupChrome } from '../chrome/chrome';
+import type { TipSource } from '../chrome/tooltip';
+import type { UpdateOffer } from '../chrome/updates';
+import { drawChangesDocument } from '../dom/document-changes';
+import { buildIdleView } from '../views/view-builders';
+import type { Tab, ViewContext, ViewState } from '../views/view-state';
+import { callCommandData } from './commands';
+import type { ControllerState } from './controller-state';
+import { adopt, pollDelays, runPoll, togglePinIn, type PollEnv } from './poll';
+import { renderView } from './render';
+import { noteAnswer, noteDrawn, type PollTiming } from './timing';
+
+/** The page's records: the controller's state, the timing figures' record and the update offer. */
+export interface Controller {
+  readonly state: ControllerState;
+  readonly timing: PollTiming;
+  readonly updateOffer: UpdateOffer;
+}
+
+/** True when the page address has a query parameter "demo", with any value or none. */
+export function isDemoAddress(search: string): boolean {
+  return new URLSearchParams(search).has('demo');
+}
+
+/** Starts the interface: chrome, catalogue, statistics, then the first poll. */
+export async function start(controller: Controller): Promise<void> {
+  const { state } = controller;
+  await setupChrome({
+    shellPresent: state.shellPresent,
+    updateOffer: controller.updateOffer,
+    selectTab: (tab) => selectTab(controller, tab),
+    tipSource: () => tipSource(state),
+  });
+  try {
+    state.staticData = await loadStaticData();
+  } catch {
+    // No catalogue, no analysis: the "Offline" page stays for good and no poll ever runs.
+    show(controller, buildIdleView('Offline'));
+    return;
+  }
+  const S = state.staticData;
+  const meta = new MetaStore(S, Date.now);
+  state.metaStore = meta;
+  if (state.demoMode) {
+    meta.seedDemo((name) => findItem(S, name)?.id);
+  } else {
+    const data = await callCommandData('read_meta');
+    if (data !== undefined) meta.load(data);
+  }
+  await poll(controller);
+}
+
+/** One step of the loop: the poll's view shown, then the next step armed after the delay it chose. */
+export async function poll(controller: Controller): Promise<void> {
+  const decided = await runPoll(controller.state, commandEnv(controller.timing));
+  const shown = adopt(controller.state, decided, (view) => show(controller, view));
+  // A view that fails to draw counts as a failed poll.
+  schedulePoll(controller, shown ? decided.delayMs : pollDelays.failure);
+}
+
+/** Arms the one pending poll, replacing any that was armed. */
+export function schedulePoll(controller: Controller, delayMs: number): void {
+  const { state } = controller;
+  if (state.pollTimer !== undefined) clearTimeout(state.pollTimer);
+  state.pollTimer = setTimeout(() => {
+    state.pollTimer = undefined;
+    void poll(controller);
+  }, delayMs);
+}
+
+/** Pins or unpins an enemy champion; the views call it. */
+export function togglePin(controller: Controller, championId: string): void {
+  adopt(controller.state, togglePinIn(controller.state, championId), (view) => show(controller, view));
+}
+
+/** Draws the current view state with the selected tab. */
+export function render(controller: Controller): void {
+  const { state } = controller;
+  const changed = drawChangesDocument(() => renderView(state.viewState, state.currentTab, viewContext(controller)));
+  noteDrawn(controller.timing, state.viewState !== undefined && state.viewState.phase !== 'idle', changed);
+}
+
+function show(controller: Controller, view: ViewState): void {
+  controller.state.viewState = view;
+  render(controller);
+}
+
+/** The bridge's command values, each answer noted for the timing figures. */
+function commandEnv(timing: PollTiming): PollEnv {
+  return {
+    async callData(name, ...args) {
+      const value = await callCommandData(name, ...args);
+      noteAnswer(timing);
+      return value;
+    },
+  };
+}
+
+function selectTab(controller: Controller, tab: Tab): void {
+  controller.state.currentTab = tab;
+  render(controller);
+}
+
+function viewContext(controller: Controller): ViewContext | undefined {
+  const { state } = controller;
+  const S = state.staticData;
+  if (!S) return undefined;
+  return {
+    S,
+    meta: state.metaStore,
+    pinnedThreatId: state.pinnedThreatId,
+    changeHistory: state.changeHistory,
+    togglePin: (championId) => togglePin(controller, championId),
+  };
+}
+
+function tipSource(state: ControllerState): TipSource {
+  return { S: state.staticData, meta: state.metaStore, me: state.viewState?.me };
+}

@@ -1,0 +1,49 @@
+// The enemy team's damage as one bar of physical, magic and true shares, with a legend.
+import type { CompositionProfile } from '../../data/census';
+import { formatPercent } from './formats';
+import { makeElement } from '../dom/widgets';
+
+/** The three damage kinds in their drawing order: segment class, share, legend word. */
+function damageParts(prof: CompositionProfile): ReadonlyArray<readonly [string, number, string]> {
+  return [
+    ['phys', prof.phys, ' physical'],
+    ['magic', prof.magic, ' magic'],
+    ['true', prof.tru, ' true'],
+  ];
+}
+
+/** The damage bar (widths unrounded, never negative) and its legend of rounded percentages. */
+export function renderDamageProfile(prof: CompositionProfile): DocumentFragment {
+  const bar = makeElement('div', 'dmg-bar');
+  const legend = makeElement('div', 'dmg-legend');
+  for (const [kind, share, word] of damageParts(prof)) {
+    const segment = makeElement('div', kind);
+    segment.style.width = `${Math.max(0, share * 100)}%`;
+    bar.append(segment);
+    const entry = makeElement('span');
+    entry.append(makeElement('b', undefined, formatPercent(share)), word);
+    legend.append(entry);
+  }
+  const fragment = document.createDocumentFragment();
+  fragment.append(bar, legend);
+  return fragment;
+}
+
+/** The census pills' texts, for the groups that are not empty, in their fixed order. */
+export function censusTexts(prof: CompositionProfile): string[] {
+  const groups: ReadonlyArray<readonly [string, readonly string[]]> = [
+    ['Healing', [...prof.healers1, ...prof.healers2]],
+    ['Tanks', prof.tanks],
+    ['Assassins', prof.assassins],
+    ['Shields', prof.shielders],
+    ['Hard CC', prof.hardCC],
+  ];
+  return groups.filter(([, names]) => names.length > 0).map(([label, names]) => `${label}: ${names.join(', ')}`);
+}
+
+/** The census row: one pill per non-empty group. */
+export function renderCensus(prof: CompositionProfile): HTMLDivElement {
+  const row = makeElement('div', 'census');
+  for (const text of censusTexts(prof)) row.append(makeElement('span', 'pill', text));
+  return row;
+}

@@ -1,0 +1,131 @@
+// The view states of the three phases, built from a live snapshot, a champion-select session or
+// a game-flow phase. Pure: the plan memory goes in and the new memory comes back out.
+import { championClass } from '../../data/knowledge';
+import type { StaticData } from '../../data/catalogue';
+import type { MetaStore } from '../../data/meta-store';
+import type { GameContext } from '../../engine/live-context';
+import type { ChampSelectMember, ChampSelectSession, LivePlayer, LiveSnapshot } from '../../data/game-interfaces';
+import { playerDisplayName } from '../../engine/live-context';
+import { findChampion } from '../../data/catalogue';
+import { analyzeLive, analyzePregame, sortByPosition, type AnalysisOptions } from '../../engine/live-analysis';
+import type { BuildPlan } from '../../engine/planner';
+import type { PlanMemory, TeamRow, ViewState } from './view-state';
+
+/** The most plan changes remembered. */
+export const changeHistoryLimit = 5;
+
+/** What a view build reads of the controller. */
+export interface BuildInput {
+  readonly S: StaticData;
+  readonly meta: MetaStore | undefined;
+  readonly pinnedThreatId: string | undefined;
+  readonly memory: PlanMemory;
+}
+
+/** A built view state and the plan memory after it. */
+export interface BuiltView {
+  readonly view: ViewState;
+  readonly memory: PlanMemory;
+}
+
+/** The memory after a plan: its slot ids, and its changes in front of the old ones, at most five. */
+export function rememberPlan(memory: PlanMemory, plan: BuildPlan | undefined): PlanMemory {
+  if (!plan) return memory;
+  const changeHistory =
+    plan.changes.length > 0 ? [...plan.changes, ...memory.changeHistory].slice(0, changeHistoryLimit) : memory.changeHistory;
+  return { prevSlots: plan.slots.map((slot) => slot.item.id), changeHistory };
+}
+
+function analysisOptions(input: BuildInput): AnalysisOptions {
+  return { meta: input.meta, pinnedThreatId: input.pinnedThreatId, prevSlots: input.memory.prevSlots };
+}
+
+/** The live view of a snapshot. */
+export function buildLiveView(input: BuildInput, snap: LiveSnapshot, demo: boolean): BuiltView {
+  const { S } = input;
+  const analysis = analyzeLive(S, snap, analysisOptions(input));
+  const { ctx } = analysis;
+  const myPosition = ctx.me?.position ?? '';
+  const allies = sortByPosition(ctx.allies.map((player) => liveRow(S, ctx, player, false, myPosition)));
+  const enemies = sortByPosition(ctx.enemies.map((player) => liveRow(S, ctx, player, true, myPosition)));
+  const threat = analysis.threats[0];
+  const view: ViewState = {
+    phase: 'live',
+    demo,
+    me: analysis.me,
+    cls: analysis.cls,
+    allies,
+    enemies,
+    prof: analysis.prof,
+    ctx,
+    recs: analysis.recs,
+    plan: analysis.plan,
+    behind: analysis.behind,
+    threats: analysis.threats,
+    threat,
+    timing: threat && analysis.cls ? analysis.timing : undefined,
+  };
+  return { view, memory: rememberPlan(input.memory, analysis.plan) };
+}
+
+function liveRow(S: StaticData, ctx: GameContext, player: LivePlayer, enemy: boolean, myPosition: string): TeamRow {
+  const position = player.position ?? '';
+  return {
+    champ: findChampion(S, player.championName),
+    name: playerDisplayName(player),
+    items: player.items,
+    scores: player.scores,
+    level: player.level,
+    position,
+    isMe: player === ctx.me,
+    isLaneOpp: enemy && myPosition !== '' && position === myPosition,
+    fed: enemy && ctx.fed !== undefined && player.championName === ctx.fed.champ,
+    killedMe: enemy && ctx.killedMe !== undefined && player.championName === ctx.killedMe.champ ? ctx.killedMe.count : 0,
+  };
+}
+
+/** The pregame view of a champion-select session: rows in session order, no live facts. */
+export function buildPregameView(input: BuildInput, session: ChampSelectSession): BuiltView {
+  const { S } = input;
+  const localCell = session.localPlayerCellId;
+  const allies = (session.myTeam ?? []).map((member) => sessionRow(S, member, false, localCell));
+  const enemies = (session.theirTeam ?? []).map((member) => sessionRow(S, member, true, localCell));
+  const me = allies.find((row) => row.isMe)?.champ;
+  const analysis = analyzePregame(S, me, enemies, analysisOptions(input));
+  const view: ViewState = {
+    phase: 'pregame',
+    demo: false,
+    me,
+    cls: me && championClass(me),
+    allies,
+    enemies,
+    prof: analysis.prof,
+    recs: analysis.recs,
+    plan: analysis.plan,
+    behind: false,
+    threats: analysis.threats,
+    threat: analysis.threats[0],
+  };
+  return { view, memory: rememberPlan(input.memory, analysis.plan) };
+}
+
+function sessionRow(S: StaticData, member: ChampSelectMember, enemy: boolean, localCell: number | undefined): TeamRow {
+  const id = member.championId;
+  const champ = typeof id === 'number' && id !== 0 ? S.champByKey.get(String(id)) : undefined;
+  const position = !enemy && typeof member.assignedPosition === 'string' ? member.assignedPosition.toUpperCase() : '';
+  return {
+    champ,
+    name: champ?.name ?? (enemy ? 'Not revealed' : 'Picking...'),
+    items: [],
+    position,
+    isMe: member.cellId !== undefined && member.cellId === localCell,
+    isLaneOpp: false,
+    fed: false,
+    killedMe: 0,
+  };
+}
+
+/** The idle view of a game-flow phase ("" when there is none, "Offline" after a failed start). */
+export function buildIdleView(idlePhase = ''): ViewState {
+  return { phase: 'idle', demo: false, allies: [], enemies: [], recs: [], behind: false, threats: [], idlePhase };
+}
