@@ -62,14 +62,17 @@ struct fetched {
 
 class collection {
 public:
-    collection(const collect_options& options, const std::string& key, const std::atomic<bool>& stop)
-        : options_(options), key_(key), stop_(stop), getter_(options.root_file), started_(clock::now()) {}
+    collection(const collect_options& options, const std::string& key, const std::atomic<int>& stops)
+        : options_(options), key_(key), stops_(stops), getter_(options.root_file), started_(clock::now()) {}
 
     collect_summary run();
 
 private:
-    fetched get(const std::string& host_base, const std::string& method, const std::string& path);
-    bool wait_until(clock::time_point at);
+    // `within_game`: the request belongs to a game already begun, which only a second stop cuts short.
+    fetched get(const std::string& host_base, const std::string& method, const std::string& path,
+                bool within_game = false);
+    bool wait_until(clock::time_point at, int stops_allowed);
+    bool stop_asked() const { return stops_ > 0; }
     bool read_ladder();
     bool read_player(const std::string& player);
     bool fetch_game(const std::string& id);
@@ -79,7 +82,7 @@ private:
 
     const collect_options& options_;
     const std::string& key_;
-    const std::atomic<bool>& stop_;
+    const std::atomic<int>& stops_;
     https_getter getter_;
     rate_limiter limits_;
     collect_state state_;
@@ -89,24 +92,27 @@ private:
     clock::time_point last_progress_{};
 };
 
-bool collection::wait_until(clock::time_point at) {
-    while (clock::now() < at) {
-        if (stop_) return false;
+bool collection::wait_until(clock::time_point at, int stops_allowed) {
+    for (;;) {
+        if (stops_ > stops_allowed) return false;
+        if (clock::now() >= at) return true;
         std::this_thread::sleep_for(std::min<clock::duration>(at - clock::now(), std::chrono::milliseconds(50)));
     }
-    return !stop_;
 }
 
-fetched collection::get(const std::string& host_base, const std::string& method, const std::string& path) {
+fetched collection::get(const std::string& host_base, const std::string& method, const std::string& path,
+                        bool within_game) {
+    const int stops_allowed = within_game ? 1 : 0;
     const std::string app_scope = "app@" + host_base;
     const std::vector<std::string> scopes = {app_scope, method + "@" + host_base};
     int failures = 0, limited = 0;
     for (;;) {
-        if (!wait_until(limits_.next_allowed(scopes, clock::now()))) return {fetch_result::stopped, {}, {}};
+        if (!wait_until(limits_.next_allowed(scopes, clock::now()), stops_allowed)) return {fetch_result::stopped, {}, {}};
         const auto sent = clock::now();
         limits_.sent(scopes, sent);
         ++summary_.requests;
-        http_answer answer = getter_.get(host_base + path, key_, stop_);
+        // A transfer under way is cut only by the second stop.
+        http_answer answer = getter_.get(host_base + path, key_, [this] { return stops_ > 1; });
         const auto now = clock::now();
         const auto header = [&](const char* name) {
             auto it = answer.headers.find(name);
@@ -144,7 +150,9 @@ fetched collection::get(const std::string& host_base, const std::string& method,
                 return {fetch_result::failed, {},
                         answer.status == 0 ? "no answer after retries" : "server error after retries"};
             }
-            if (!wait_until(now + options_.backoff * (1 << (failures - 1)))) return {fetch_result::stopped, {}, {}};
+            if (!wait_until(now + options_.backoff * (1 << (failures - 1)), stops_allowed)) {
+                return {fetch_result::stopped, {}, {}};
+            }
             continue;
         }
         return {fetch_result::failed, {}, "answer " + std::to_string(answer.status)};
@@ -337,7 +345,8 @@ void collection::fail(const std::string& id, const std::string& reason, bool las
 
 bool collection::fetch_game(const std::string& id) {
     const std::string base = "/lol/match/v5/matches/" + id;
-    auto match = get(options_.regional_base, "match", base);
+    if (stop_asked()) return false;
+    auto match = get(options_.regional_base, "match", base, true);
     if (match.result == fetch_result::stopped) return false;
     if (match.result == fetch_result::fatal) throw std::runtime_error(match.reason);
     if (match.result == fetch_result::failed) {
@@ -349,7 +358,7 @@ bool collection::fetch_game(const std::string& id) {
         fail(id, "match record: unparsable or of another shape", true);
         return true;
     }
-    auto timeline = get(options_.regional_base, "timeline", base + "/timeline");
+    auto timeline = get(options_.regional_base, "timeline", base + "/timeline", true);
     if (timeline.result == fetch_result::stopped) return false;
     if (timeline.result == fetch_result::fatal) throw std::runtime_error(timeline.reason);
     if (timeline.result == fetch_result::failed) {
@@ -448,8 +457,8 @@ std::optional<std::string> region_of(const std::string& platform) {
     return it->second;
 }
 
-collect_summary run_collection(const collect_options& options, const std::string& key, const std::atomic<bool>& stop) {
-    return collection(options, key, stop).run();
+collect_summary run_collection(const collect_options& options, const std::string& key, const std::atomic<int>& stops) {
+    return collection(options, key, stops).run();
 }
 
 std::string summary_text(const collect_summary& summary) {

@@ -44,8 +44,10 @@ struct collect_summary {
 // The regional routing host's name for a platform ("euw1" -> "europe"); nullopt for an unknown one.
 std::optional<std::string> region_of(const std::string& platform);
 
-// `key` is sent only in the request header. `stop` is checked between and during requests.
-collect_summary run_collection(const collect_options& options, const std::string& key, const std::atomic<bool>& stop);
+// `key` is sent only in the request header. `stops` counts the stop requests (signals): after the
+// first, the request under way and the game under way are finished (so no record is fetched and
+// then thrown away) and nothing new is begun; after the second, everything stops at once.
+collect_summary run_collection(const collect_options& options, const std::string& key, const std::atomic<int>& stops);
 
 std::string summary_text(const collect_summary& summary);
 

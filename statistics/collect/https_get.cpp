@@ -14,7 +14,7 @@ constexpr std::size_t body_limit = 64u * 1024 * 1024;
 
 struct transfer {
     http_answer* answer;
-    const std::atomic<bool>* stop;
+    const std::function<bool()>* cut_short;
     bool too_large = false;
 };
 
@@ -46,7 +46,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<transfer*>(user)->stop->load() ? 1 : 0;
+    return (*static_cast<transfer*>(user)->cut_short)() ? 1 : 0;
 }
 
 }  // namespace
@@ -60,11 +60,11 @@ https_getter::https_getter(std::optional<std::string> root_file) : root_file_(st
 
 https_getter::~https_getter() { curl_easy_cleanup(static_cast<CURL*>(handle_)); }
 
-http_answer https_getter::get(const std::string& url, const std::string& key, const std::atomic<bool>& stop) {
+http_answer https_getter::get(const std::string& url, const std::string& key, const std::function<bool()>& cut_short) {
     CURL* curl = static_cast<CURL*>(handle_);
     curl_easy_reset(curl);
     http_answer answer;
-    transfer state{&answer, &stop};
+    transfer state{&answer, &cut_short};
     char error_text[CURL_ERROR_SIZE] = {0};
     const std::string key_header = "X-Riot-Token: " + key;
     curl_slist* headers = curl_slist_append(nullptr, key_header.c_str());

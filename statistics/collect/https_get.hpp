@@ -2,7 +2,7 @@
 // One HTTPS GET with the interface's key header, through libcurl. The key goes only into that
 // header: never into the URL, an error text or a log.
 
-#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,7 +15,7 @@ struct http_answer {
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
     std::string transport_error;                 // a dropped connection, a time-out, a refused certificate
-    bool stopped = false;                        // cut short because a stop was asked for
+    bool stopped = false;                        // cut short by `cut_short`
 };
 
 class https_getter {
@@ -27,7 +27,8 @@ public:
     https_getter(const https_getter&) = delete;
     https_getter& operator=(const https_getter&) = delete;
 
-    http_answer get(const std::string& url, const std::string& key, const std::atomic<bool>& stop);
+    // `cut_short` is asked while the transfer runs; true ends it.
+    http_answer get(const std::string& url, const std::string& key, const std::function<bool()>& cut_short);
 
 private:
     void* handle_ = nullptr;

@@ -24,9 +24,10 @@ using namespace rarezaru::collect;
 
 constexpr const char* key_variable = "RAREZARU_RIOT_API_KEY";
 
-std::atomic<bool> stop_asked{false};
+// The first Ctrl-C (or SIGTERM) finishes the game under way and stops; a second stops at once.
+std::atomic<int> stops{0};
 
-extern "C" void on_stop_signal(int) { stop_asked = true; }
+extern "C" void on_stop_signal(int) { stops.fetch_add(1); }
 
 const char* usage =
     "usage: stats collect --region PLATFORM --tiers challenger,grandmaster,master,diamond --queue 420\n"
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, nullptr);
         sigaction(SIGTERM, &action, nullptr);
-        const auto summary = run_collection(options, key, stop_asked);
+        const auto summary = run_collection(options, key, stops);
         std::cerr << summary_text(summary);
         if (!summary.fatal.empty()) return 1;
         return summary.stopped ? 130 : 0;
