@@ -108,8 +108,10 @@ void simulated_interface::answer(const std::string& host, const httplib::Request
     const auto counts_text = [&](const std::string& scope, const std::string& limit) {
         std::string text;
         for (const auto& w : windows_of(limit)) {
-            text += (text.empty() ? "" : ",") + std::to_string(count_in(scope, w.seconds)) + ":" +
-                    std::to_string(static_cast<int>(w.seconds));
+            if (!text.empty()) text += ',';
+            text += std::to_string(count_in(scope, w.seconds));
+            text += ':';
+            text += std::to_string(static_cast<int>(w.seconds));
         }
         return text;
     };
