@@ -148,7 +148,8 @@ fetched collection::get(const std::string& host_base, const std::string& method,
         if (answer.status == 0 || answer.status >= 500) {
             if (++failures > options_.retries) {
                 return {fetch_result::failed, {},
-                        answer.status == 0 ? "no answer after retries" : "server error after retries"};
+                        answer.status == 0 ? "no answer after retries (" + answer.transport_error + ")"
+                                           : "server error after retries"};
             }
             if (!wait_until(now + options_.backoff * (1 << (failures - 1)), stops_allowed)) {
                 return {fetch_result::stopped, {}, {}};
@@ -178,6 +179,8 @@ bool collection::read_ladder() {
     std::vector<std::string> players;
     std::set<std::string> seen(state_.players.begin(), state_.players.end());
     simdjson::dom::parser parser;
+    // A ladder page that could not be read leaves the ladder to be read again by the next run.
+    bool complete = true;
     const auto take = [&](simdjson::dom::array entries) {
         for (auto entry : entries) {
             auto player = player_of(entry);
@@ -194,6 +197,7 @@ bool collection::read_ladder() {
             if (answer.result != fetch_result::ok ||
                 parser.parse(answer.body)["entries"].get_array().get(entries) != simdjson::SUCCESS) {
                 ++summary_.failed["ladder " + tier + ": " + (answer.reason.empty() ? "bad answer" : answer.reason)];
+                complete = false;
                 continue;
             }
             take(entries);
@@ -212,6 +216,7 @@ bool collection::read_ladder() {
                 if (answer.result != fetch_result::ok ||
                     parser.parse(answer.body).get_array().get(entries) != simdjson::SUCCESS) {
                     ++summary_.failed["ladder " + tier + ": " + (answer.reason.empty() ? "bad answer" : answer.reason)];
+                    complete = false;
                     break;
                 }
                 if (entries.size() == 0) break;
@@ -223,8 +228,10 @@ bool collection::read_ladder() {
         journal_->append("player", player);
         state_.players.push_back(player);
     }
-    journal_->append("ladder-complete", "");
-    state_.ladder_complete = true;
+    if (complete) {
+        journal_->append("ladder-complete", "");
+        state_.ladder_complete = true;
+    }
     return true;
 }
 
@@ -255,6 +262,7 @@ bool collection::read_player(const std::string& player) {
             !plain_token(std::string(text), true)) {
             ++summary_.failed["player: " + (answer.reason.empty() ? "bad answer" : answer.reason)];
             journal_->append("player-done", player);
+            state_.players_done.insert(player);
             return true;
         }
         puuid = std::string(text);
@@ -268,8 +276,10 @@ bool collection::read_player(const std::string& player) {
     simdjson::dom::array ids;
     if (answer.result != fetch_result::ok || parser.parse(answer.body).get_array().get(ids) != simdjson::SUCCESS) {
         ++summary_.failed["match list: " + (answer.reason.empty() ? "bad answer" : answer.reason)];
+        // Without an answer the list is asked for again by the next run.
         if (answer.result != fetch_result::ok && answer.reason.find("retries") != std::string::npos) return true;
         journal_->append("player-done", player);
+        state_.players_done.insert(player);
         return true;
     }
     for (auto element : ids) {

@@ -209,6 +209,21 @@ TEST(Collector, CollectsTheSampleWithinTheWindowsAndTheProducerBuildsIt) {
     EXPECT_TRUE(fs::exists(dir / "all.json"));
 }
 
+// Requests the interface counts but this process did not make (another program with the key) are
+// taken from the announced counts: the window they fill is waited for, not run into.
+TEST(Collector, CountsRequestsItDidNotMake) {
+    limits busy;
+    busy.app = "10:1,8:3";
+    busy.regional_already_used = 6;
+    simulated_interface api(sample_content(), busy);
+    const fs::path dir = fresh_dir("busy");
+    collector_process process(api, dir, {"--tiers", "challenger", "--games", "1"});
+    const run_result run = process.wait();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(api.windows_exceeded(), 0u);
+    EXPECT_TRUE(fs::exists(dir / "records" / "SYN1_0_timeline.json"));
+}
+
 // A 429 of the shared service is waited out for its Retry-After; a 503 and a cut connection are
 // retried; a record that keeps failing is given up after three retries and one that is no record is
 // counted, neither written, and the run goes on.

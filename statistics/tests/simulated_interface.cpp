@@ -43,6 +43,7 @@ simulated_interface::simulated_interface(interface_content content, limits annou
       platform_(loopback_named_chain().server.certificate.get(), loopback_named_chain().server.key.get()),
       regional_(loopback_named_chain().server.certificate.get(), loopback_named_chain().server.key.get()) {
     if (!platform_.is_valid() || !regional_.is_valid()) throw std::runtime_error("test server TLS context not valid");
+    accepted_["app@regional"].assign(static_cast<std::size_t>(limits_.regional_already_used), clock::now());
     platform_.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { answer("platform", q, r); });
     regional_.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { answer("regional", q, r); });
     platform_.set_keep_alive_timeout(1);

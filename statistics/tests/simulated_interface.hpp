@@ -43,6 +43,8 @@ struct interface_content {
 struct limits {
     std::string app = "5:1,20:5";   // per host
     std::map<std::string, std::string> method = {{"match", "4:1"}, {"timeline", "4:1"}};
+    // Requests another program with the same key made on the regional host just before the start.
+    int regional_already_used = 0;
 };
 
 class simulated_interface {
