@@ -272,6 +272,23 @@ TEST(Collector, StopsOnARefusedKey) {
     expect_key_kept_secret(api, dir / "records", run);
 }
 
+// A ladder that could not be read is not taken as read: the next run asks for it again.
+TEST(Collector, ReadsTheLadderAgainAfterItFailed) {
+    simulated_interface api(sample_content(), limits{});
+    const std::string league = "/lol/league/v4/challengerleagues/by-queue/RANKED_SOLO_5x5";
+    api.script(league, {fault::server_error, fault::server_error, fault::server_error, fault::server_error});
+    const fs::path dir = fresh_dir("ladder");
+    collector_process first(api, dir, {"--tiers", "challenger", "--games", "1"});
+    const run_result failed = first.wait();
+    EXPECT_EQ(failed.status, 0) << failed.err;
+    EXPECT_NE(failed.err.find("ladder challenger: server error after retries"), std::string::npos) << failed.err;
+    collector_process second(api, dir, {"--tiers", "challenger", "--games", "1"});
+    const run_result resumed = second.wait();
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(times_of(api, league).size(), 5u);
+    EXPECT_TRUE(fs::exists(dir / "records" / "SYN1_0.json"));
+}
+
 // Stopped by a signal midway and run again (the key from a file this time), every answer is asked
 // for once in all, and no partial record is ever left.
 TEST(Collector, ResumesAfterASignalWithoutAskingTwice) {
