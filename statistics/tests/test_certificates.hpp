@@ -31,8 +31,8 @@ struct trust_chain {
     key_and_certificate server;
 };
 
-// A root shaped like a public one's stand-in (version 1, SHA-1) and a server certificate naming
-// 127.0.0.1, so a client that checks the host name, as the collector does, accepts it on loopback.
+// The test root and a server certificate naming 127.0.0.1 as a subject alternative name, so the
+// collector, which checks host names as it must against public hosts, accepts it on loopback.
 const trust_chain& loopback_named_chain();
 
 }  // namespace rarezaru::stats::testing
