@@ -403,7 +403,8 @@ void collection::show_progress(bool force) {
     line << "\rplayers " << state_.players_done.size() << "/" << state_.players.size() << "  ids "
          << state_.matches.size() << "  games " << games_done() << "/" << options_.games << "  ";
     line.precision(1);
-    line << std::fixed << per_second << " req/s";
+    // The first second's figure says nothing yet.
+    if (elapsed >= 1) line << std::fixed << per_second << " req/s";
     if (rate > 0) {
         const long seconds = static_cast<long>(2.0 * static_cast<double>(left) / rate);
         line << "  ~" << seconds / 60 << "m" << seconds % 60 << "s left";
