@@ -12,9 +12,11 @@ display_packages=(xvfb xauth x11-utils xdotool openbox imagemagick)
 # clang and its runtime (libFuzzer, sanitizers) build the fuzz targets.
 test_packages=(webkit2gtk-driver chromium clang libclang-rt-dev)
 # The statistics producer (./stats, and its suites in ./test): JSON, gzip, OpenMPI, and Python for the
-# benchmark's reference script. Node.js comes as for the others (the facts file is exported by it).
+# benchmark's reference script; the collector's HTTPS client (libcurl, the system's trust store), and
+# for its tests a loopback HTTPS server with a root made by OpenSSL. Node.js comes as for the others
+# (the facts file is exported by it).
 stats_packages=(build-essential cmake pkg-config ninja-build libsimdjson-dev zlib1g-dev libopenmpi-dev openmpi-bin
-  libgtest-dev python3)
+  libgtest-dev python3 libcurl4-openssl-dev ca-certificates libcpp-httplib-dev libssl-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
