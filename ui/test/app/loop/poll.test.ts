@@ -1,9 +1,10 @@
+import type { CommandResult } from '../../../src/app/loop/commands';
 import { describe, expect, test } from 'vitest';
 import { findItem } from '../../../src/data/catalogue';
 import { MetaStore } from '../../../src/data/meta-store';
 import { initialState, type ControllerState } from '../../../src/app/loop/controller-state';
 import { pollDelays } from '../../../src/app/loop/poll';
-import { pinAndShow, pollAndShow } from '../../fixtures/controller-steps';
+import { pinAndShow, pollAndShow, scriptedResult } from '../../fixtures/controller-steps';
 import type { PlanChange } from '../../../src/engine/planner';
 import { demoSnapshot } from '../../../src/engine/demo';
 import { realStaticData } from '../../fixtures/static-data';
@@ -24,10 +25,10 @@ function scriptedEnv(script: Script) {
     calls,
     renders: () => renders,
     env: {
-      callData: async (name: string, args?: { path?: string }): Promise<unknown> => {
+      call: async (name: string, args?: { path?: string }): Promise<CommandResult> => {
         const key = typeof args?.path === 'string' ? `${name} ${args.path}` : name;
         calls.push(key);
-        return Object.hasOwn(script, key) ? script[key] : undefined;
+        return scriptedResult(Object.hasOwn(script, key) ? script[key] : undefined);
       },
       render: () => {
         renders += 1;
