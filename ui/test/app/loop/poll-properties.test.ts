@@ -68,7 +68,8 @@ describe('polls against hostile answers', () => {
             // Nothing drawn: a failure waits the failure delay; a live game whose live call failed
             // once stays as it was and is asked again at the game-starting delay.
             expect(renders).toBe(0);
-            if (view?.phase === 'live' && step.script.phase !== undefined && delay === pollDelays.gameStarting) continue;
+            const inGame = step.script.phase === 'GameStart' || step.script.phase === 'InProgress';
+            if (view?.phase === 'live' && inGame && delay === pollDelays.gameStarting) continue;
             expect(delay).toBe(pollDelays.failure);
             continue;
           }
