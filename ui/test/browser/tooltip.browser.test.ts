@@ -249,9 +249,11 @@ describe('the item tooltip in a live game', () => {
     });
   });
 
-  test('a draw that takes the chip away hides it', async () => {
+  test('stays through a poll that keeps the chip, and goes with the draw that takes the chip away', async () => {
     await withPointerOnChip(async (page) => {
-      await nextPoll(page, liveGame(1, 0, false));
+      await nextPoll(page, liveGame(1, 1));
+      expect(await tip(page)).toMatchObject({ hidden: false, name: 'Blasting Wand' });
+      await nextPoll(page, liveGame(2, 1, false));
       expect(await page.locator(`.row-items [data-item="${blastingWand}"]`).count()).toBe(0);
       expect((await tip(page)).hidden).toBe(true);
     });
