@@ -77,7 +77,8 @@ describe('outside a game, the idle page names what the client is doing', () => {
   ])('%s: "%s"', async (step, text) => {
     const [before, beforeText] = text === 'Matchmaking' ? ['ready-check', 'Match found'] : ['matchmaking', 'Matchmaking'];
     await seekIdle(before, beforeText);
-    await seekIdle(step, text);
+    // A client that answers, or none at all (no lockfile): nothing has gone wrong, so no line says so.
+    expect((await seekIdle(step, text)).problem).toBeNull();
   });
 
   test('a game that starts with no champion select on record says "Game starting" through the loading screen', async () => {
@@ -267,36 +268,54 @@ describe('the client and the live API as they fail', () => {
     expect(process.kill(app.pid, 0)).toBe(true);
   });
 
-  test('a live API that hangs costs each poll its time limit, and the polls go on', async () => {
-    await seekLive('first-back');
+  test('a live API that hangs keeps the live view as it was through the hang, and the view follows again after it', async () => {
+    const { view: before } = await seekLive('first-back');
     const mark = requestMark(simulator());
     await simulator().setFaults({ liveHangs: true });
     try {
+      // The game moves on while its live API hangs: the window cannot know, and keeps what it showed.
+      await seek('first-dragon');
       // Every hung live call ends (at its limit) and the poll goes on to ask the client: the chain holds.
       const records = await mark.after(clientPhaseRequests, 3, 30000);
       expect(records.filter((record) => record.api === 'live').every((record) => record.outcome === 'hung')).toBe(true);
       expect(records.filter((record) => record.outcome === 'hung').length).toBeGreaterThanOrEqual(2);
-      await waitForView(app.session, 'the loading line while the live API hangs', idle('Game starting'));
+      const during = await readView(app.session);
+      expect(during.phase).toBe('live');
+      expect(during.tiles).toEqual(before.tiles);
+      expect(during.enemies).toEqual(before.enemies);
+      expect(during.allies).toEqual(before.allies);
     } finally {
       await simulator().setFaults({ liveHangs: false });
     }
-    await seekLive('first-dragon');
+    const snapshot = await liveSnapshot(simulator());
+    const after = await waitForView(app.session, 'the live view after the hang', (shown) => showsSnapshot(shown, snapshot));
+    expect(after.tiles['Game time']).toBe(clock(snapshot.gameData?.gameTime ?? 0));
+    expect(after.tiles['Game time']).not.toBe(before.tiles['Game time']);
   });
 
-  test('a lockfile password that the client refuses (401) falls back to the idle page', async () => {
+  /** Checks that no password the client had is in the page as it stands. */
+  async function expectNoPasswordInPage(): Promise<void> {
+    const html = await app.session.execute<string>('return document.documentElement.outerHTML;');
+    for (const secret of secrets) expect(html.includes(secret), 'a password in the page').toBe(false);
+  }
+
+  test('a lockfile password that the client refuses (401) falls back to the idle page, which says so', async () => {
     await seekIdle('matchmaking', 'Matchmaking');
     const mark = requestMark(simulator());
     await simulator().setFaults({ wrongPassword: true });
     try {
       await noteLockfilePassword();
       await mark.after((record) => record.api === 'client' && record.outcome === 401, 2);
-      await waitForView(app.session, 'the idle page without a phase', idle('Waiting for League'));
+      const shown = await waitForView(app.session, 'the idle page without a phase', idle('Waiting for League'));
+      expect(shown.problem).toBe('The League client refused the connection (wrong password).');
+      await expectNoPasswordInPage();
       const refused = await invoke(app.session, { name: 'lcu_get', args: { path: '/lol-gameflow/v1/gameflow-phase' } });
       expect(refused).toEqual({ rejected: 'lcu 401 Unauthorized', reasonType: 'string' });
     } finally {
       await simulator().setFaults({ wrongPassword: false });
     }
-    await waitForView(app.session, 'the phase again with the right password', idle('Matchmaking'));
+    const again = await waitForView(app.session, 'the phase again with the right password', idle('Matchmaking'));
+    expect(again.problem).toBeNull();
   });
 
   test('certificates from another root are refused on both APIs', async () => {
@@ -304,7 +323,9 @@ describe('the client and the live API as they fail', () => {
     await simulator().setFaults({ foreignCertificate: true });
     const mark = requestMark(simulator());
     try {
-      await waitForView(app.session, 'the idle page with both APIs refused', idle('Waiting for League'));
+      const shown = await waitForView(app.session, 'the idle page with both APIs refused', idle('Waiting for League'));
+      expect(shown.problem).toBe("The League client's certificate is not the game's.");
+      await expectNoPasswordInPage();
       const calls = await Promise.all([
         invoke(app.session, { name: 'lcu_get', args: { path: '/lol-gameflow/v1/gameflow-phase' } }),
         invoke(app.session, { name: 'live_get', args: { path: '/liveclientdata/allgamedata' } }),
@@ -315,6 +336,8 @@ describe('the client and the live API as they fail', () => {
     } finally {
       await simulator().setFaults({ foreignCertificate: false });
     }
+    await seekIdle('matchmaking', 'Matchmaking');
+    expect((await readView(app.session)).problem).toBeNull();
     await seekLive('first-dragon');
   });
 

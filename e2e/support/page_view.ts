@@ -20,6 +20,8 @@ export interface ViewReading {
   tab: string | null;
   /** The idle page's line. */
   idleText: string | null;
+  /** The idle page's line under it, on why a running client cannot be used. */
+  problem: string | null;
   /** Label -> value of the score tiles. */
   tiles: Record<string, string>;
   enemies: RowReading[];
@@ -67,6 +69,7 @@ export function readView(session: Session, tab?: 'teams' | 'build'): Promise<Vie
        phase: view.dataset.phase,
        tab: document.querySelector('#tabs .tab.active')?.dataset.tab ?? null,
        idleText: text(view.querySelector('.idle-box h2')),
+       problem: text(view.querySelector('.idle-box .idle-problem')),
        tiles,
        enemies: rows('Enemy team'),
        allies: rows('Your team'),

@@ -1,7 +1,7 @@
 // Screenshots of the frame as a player sees it, for a look by eye; asserts nothing.
 //   npm run screenshots -- OUT_DIR
 // The page is built against the local static-data mirror and shown in Debian's Chromium: the idle
-// page without a shell, the demo game on both tabs, and with a tooltip open, at 1180 x 760 and 900 px.
+// page without a shell and with a client that refuses the password, the demo game on both tabs, and with a tooltip open, at 1180 x 760 and 900 px.
 import { execFile } from 'node:child_process';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -28,6 +28,16 @@ try {
     await page.goto(`${site.url}/index.html`);
     await page.waitForSelector('#view .idle-box');
     await page.screenshot({ path: join(outDir, `idle-${width}.png`) });
+    // A running client that refuses the password: a bridge whose every call fails as the host's does.
+    const refused = await context.newPage();
+    await refused.addInitScript(() => {
+      const bridge = { call: () => Promise.reject('lcu 401 Unauthorized'), listen: () => () => undefined };
+      Object.defineProperty(window, '__rarezaruBridge', { value: Object.freeze(bridge) });
+    });
+    await refused.goto(`${site.url}/index.html`);
+    await refused.waitForSelector('#view .idle-problem');
+    await refused.screenshot({ path: join(outDir, `idle-refused-${width}.png`) });
+    await refused.close();
     await page.goto(`${site.url}/index.html?demo`);
     await page.waitForSelector('#view[data-phase="live"]');
     await page.waitForTimeout(600);

@@ -1,6 +1,8 @@
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { keys } from './support/fake-shell';
+import type { LiveSnapshot } from '../../src/data/game-interfaces';
+import { practiceToolSnapshot } from '../fixtures/game-captures';
+import { keys, recordedKeys, setScript, type GameScript } from './support/fake-shell';
 import { launchChromium, shownView, until, withFrame, type FrameOptions } from './support/frame-page';
 
 let browser: Browser;
@@ -166,24 +168,94 @@ describe('the item tooltip', () => {
     });
   });
 
-  test('a redraw hides the tooltip until the pointer reaches another item, or none and back', async () => {
+  test('a redraw keeps the tooltip over the element that still names its item, and hides it over one that names none', async () => {
     await withTipPage({ demo: true }, async (page) => {
       await placeItemAt(page, rabadon, 100, 100);
-      await placeItemAt(page, zhonya, 200, 100);
       await placeItemAt(page, undefined, 300, 100);
       await page.mouse.move(100, 100);
-      expect(await tip(page)).toMatchObject({ hidden: false, name: "Rabadon's Deathcap" });
+      const before = await tip(page);
+      expect(before).toMatchObject({ hidden: false, name: "Rabadon's Deathcap" });
       await page.clock.runFor(60000);
-      await until(() => tip(page), (shown) => shown.hidden);
-      await page.mouse.move(102, 101);
-      expect((await tip(page)).hidden).toBe(true);
-      await page.mouse.move(200, 100);
-      expect(await tip(page)).toMatchObject({ hidden: false, name: "Zhonya's Hourglass" });
-      await page.clock.runFor(60000);
-      await until(() => tip(page), (shown) => shown.hidden);
+      expect(await tip(page)).toEqual(before);
       await page.mouse.move(300, 100);
-      await page.mouse.move(200, 100);
-      expect(await tip(page)).toMatchObject({ hidden: false, name: "Zhonya's Hourglass" });
+      expect((await tip(page)).hidden).toBe(true);
+      await page.clock.runFor(60000);
+      expect((await tip(page)).hidden).toBe(true);
+      await page.mouse.move(100, 100);
+      expect(await tip(page)).toMatchObject({ hidden: false, name: "Rabadon's Deathcap" });
+    });
+  });
+});
+
+describe('the item tooltip in a live game', () => {
+  const blastingWand = 1026;
+  const enemyName = 'Karthus';
+
+  /** The practice-tool game `seconds` later, the local player with `kills` more, the enemy without the wand when asked. */
+  function liveGame(seconds: number, kills: number, enemyHasWand = true): LiveSnapshot {
+    const snapshot = practiceToolSnapshot();
+    return {
+      ...snapshot,
+      gameData: { ...snapshot.gameData, gameTime: (snapshot.gameData?.gameTime ?? 0) + seconds },
+      allPlayers: (snapshot.allPlayers ?? []).map((player) => {
+        if (player.championName === enemyName) {
+          return enemyHasWand ? player : { ...player, items: player.items?.filter((item) => item.itemID !== blastingWand) };
+        }
+        return { ...player, scores: { ...player.scores, kills: (player.scores?.kills ?? 0) + kills } };
+      }),
+    };
+  }
+
+  function liveScript(snapshot: LiveSnapshot): GameScript {
+    return { [keys.meta]: { error: 'no-meta' }, [keys.live]: { value: snapshot } };
+  }
+
+  /** Runs the clock to the next poll and waits until the page has drawn `kills` as the local player's. */
+  async function nextPoll(page: Page, snapshot: LiveSnapshot): Promise<void> {
+    await setScript(page, liveScript(snapshot));
+    const calls = (await recordedKeys(page)).length;
+    await page.clock.runFor(1000);
+    await until(() => recordedKeys(page), (keysNow) => keysNow.length > calls);
+    // The poll's own microtasks end before the next task: one round trip lets the draw finish.
+    await page.evaluate(() => undefined);
+  }
+
+  /** Opens the live game and rests the pointer on the enemy's wand chip. */
+  function withPointerOnChip(body: (page: Page) => Promise<void>): Promise<void> {
+    return withFrame(browser, { script: liveScript(liveGame(0, 0)) }, async (page) => {
+      await until(() => shownView(page), (shown) => shown.phase === 'live');
+      const chip = page.locator(`.row-items [data-item="${blastingWand}"]`);
+      const box = await chip.boundingBox();
+      if (!box) throw new Error('no wand chip');
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      expect(await tip(page)).toMatchObject({ hidden: false, name: 'Blasting Wand' });
+      await body(page);
+    });
+  }
+
+  test('stays visible with its item, in its place, through five polls whose answers change; moving off hides it', async () => {
+    await withPointerOnChip(async (page) => {
+      const first = await tip(page);
+      const drawn: string[] = [];
+      for (let poll = 1; poll <= 5; poll++) {
+        await nextPoll(page, liveGame(poll, poll));
+        drawn.push(await page.locator('#view').innerText());
+        expect(await tip(page)).toEqual(first);
+      }
+      // The answers did change the page under the tooltip.
+      expect(new Set(drawn).size).toBe(5);
+      await page.mouse.move(5, 5);
+      expect((await tip(page)).hidden).toBe(true);
+    });
+  });
+
+  test('stays through a poll that keeps the chip, and goes with the draw that takes the chip away', async () => {
+    await withPointerOnChip(async (page) => {
+      await nextPoll(page, liveGame(1, 1));
+      expect(await tip(page)).toMatchObject({ hidden: false, name: 'Blasting Wand' });
+      await nextPoll(page, liveGame(2, 1, false));
+      expect(await page.locator(`.row-items [data-item="${blastingWand}"]`).count()).toBe(0);
+      expect((await tip(page)).hidden).toBe(true);
     });
   });
 });

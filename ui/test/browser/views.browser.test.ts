@@ -561,5 +561,23 @@ describe('idle page', () => {
     }, idlePhase);
     expect(await textsOf(views.page, '#view h2')).toEqual([text]);
     expect(await countOf(views.page, '#view .idle-box .idle-logo')).toBe(1);
+    expect(await countOf(views.page, '#view .idle-problem')).toBe(0);
+  });
+
+  test.each([
+    ['refused', 'The League client refused the connection (wrong password).'],
+    ['certificate', "The League client's certificate is not the game's."],
+    ['not-understood', "The League client's answer was not understood."],
+  ] as const)('a client that cannot be used (%s) gets one line under "Waiting for League", gone with the failure', async (clientProblem, line) => {
+    const draw = (problem: string | undefined) =>
+      views.page.evaluate((problem) => {
+        const idle = { phase: 'idle', demo: false, allies: [], enemies: [], recs: [], behind: false, threats: [], idlePhase: '' } as const;
+        window.viewsHarness.draw(problem === undefined ? idle : { ...idle, clientProblem: problem as 'refused' });
+      }, problem);
+    await draw(clientProblem);
+    expect(await textsOf(views.page, '#view h2')).toEqual(['Waiting for League']);
+    expect(await textsOf(views.page, '#view .idle-box .idle-problem')).toEqual([line]);
+    await draw(undefined);
+    expect(await countOf(views.page, '#view .idle-problem')).toBe(0);
   });
 });

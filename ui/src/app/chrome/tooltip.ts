@@ -116,28 +116,64 @@ function namedItem(target: EventTarget | null): number | undefined {
   return text === undefined ? undefined : Number(text);
 }
 
+/** The hover tracking: the item whose tooltip shows, where the pointer last was, and where the tooltip reads its figures. */
+interface TipTracking {
+  heldId: number | undefined;
+  x: number;
+  y: number;
+  source: () => TipSource;
+}
+
+let tracking: TipTracking | undefined;
+
 /** Tracks the pointer over the whole document; `source` is read each time a tooltip opens. */
 export function installTipHandlers(source: () => TipSource): void {
-  let heldId: number | undefined;
+  const held: TipTracking = { heldId: undefined, x: 0, y: 0, source };
+  tracking = held;
   document.addEventListener('pointerover', (event) => {
+    held.x = event.clientX;
+    held.y = event.clientY;
     const id = namedItem(event.target);
     if (id === undefined) {
-      if (heldId !== undefined) {
-        heldId = undefined;
+      if (held.heldId !== undefined) {
+        held.heldId = undefined;
         hideTip();
       }
       return;
     }
-    if (id !== heldId) {
-      heldId = id;
+    if (id !== held.heldId) {
+      held.heldId = id;
       showItemTip(source(), id, event.clientX, event.clientY);
     }
   });
   document.addEventListener('pointermove', (event) => {
-    if (heldId !== undefined) placeTip(event.clientX, event.clientY);
+    held.x = event.clientX;
+    held.y = event.clientY;
+    if (held.heldId !== undefined) placeTip(event.clientX, event.clientY);
   });
   document.documentElement.addEventListener('pointerleave', () => {
-    heldId = undefined;
+    held.heldId = undefined;
     hideTip();
   });
+}
+
+/**
+ * After a draw: while the element under the pointer still names the item shown, the tooltip stays
+ * where it is with its figures read again (a live game draws every second, and a tooltip closed by
+ * each draw could not be read); when no element there names it (the chip went, or another item
+ * took its place), it closes and the next item the pointer reaches opens one again.
+ */
+export function refreshTipAfterDraw(): void {
+  const held = tracking;
+  if (held?.heldId === undefined) {
+    hideTip();
+    return;
+  }
+  // The tooltip ignores the pointer, so the element found is the one beneath it.
+  if (namedItem(document.elementFromPoint(held.x, held.y)) === held.heldId) {
+    showItemTip(held.source(), held.heldId, held.x, held.y);
+    return;
+  }
+  held.heldId = undefined;
+  hideTip();
 }

@@ -9,7 +9,7 @@ import type { UpdateOffer } from '../chrome/updates';
 import { drawChangesDocument } from '../dom/document-changes';
 import { buildIdleView } from '../views/view-builders';
 import type { Tab, ViewContext, ViewState } from '../views/view-state';
-import { callCommandData } from './commands';
+import { callCommand, callCommandData } from './commands';
 import type { ControllerState } from './controller-state';
 import { adopt, pollDelays, runPoll, togglePinIn, type PollEnv } from './poll';
 import { renderView } from './render';
@@ -93,10 +93,10 @@ function show(controller: Controller, view: ViewState): void {
 /** The bridge's command values, each answer noted for the timing figures. */
 function commandEnv(timing: PollTiming): PollEnv {
   return {
-    async callData(name, ...args) {
-      const value = await callCommandData(name, ...args);
+    async call(name, ...args) {
+      const result = await callCommand(name, ...args);
       noteAnswer(timing);
-      return value;
+      return result;
     },
   };
 }

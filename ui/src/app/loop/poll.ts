@@ -7,7 +7,9 @@ import { isJsonObject } from '../../data/json-object';
 import { demoSnapshot } from '../../engine/demo';
 import type { ArgsParameter, CommandArgs, CommandName } from '../../shell/core';
 import { buildIdleView, buildLiveView, buildPregameView, type BuildInput, type BuiltView } from '../views/view-builders';
-import type { ViewState } from '../views/view-state';
+import type { ClientProblem, ViewState } from '../views/view-state';
+import { clientProblemOf } from './client-failure';
+import type { CommandResult } from './commands';
 import type { ControllerState } from './controller-state';
 
 /** Delays of the poll chain, in milliseconds. */
@@ -20,9 +22,9 @@ export const pollDelays = {
   demo: 60000,
 } as const;
 
-/** What a poll needs from the page: command values, undefined on failure. */
+/** What a poll needs from the page: command results, a failure with the host's text. */
 export interface PollEnv {
-  callData<Command extends CommandName>(name: Command, ...args: ArgsParameter<CommandArgs<Command>>): Promise<unknown>;
+  call<Command extends CommandName>(name: Command, ...args: ArgsParameter<CommandArgs<Command>>): Promise<CommandResult>;
 }
 
 /** The members of the controller's state a poll or a pin changed, with their new values. */
@@ -77,23 +79,30 @@ async function pollBranches(state: Readonly<ControllerState>, env: PollEnv, lear
     return decided(remember(learned, buildLiveView(buildInput(state), demo, true)), pollDelays.demo);
   }
 
-  const live = await env.callData('live_get', { path: livePath });
-  if (isRunningGame(live)) {
+  const live = await env.call('live_get', { path: livePath });
+  if (live.ok && isRunningGame(live.data)) {
     learned.lastSession = undefined;
-    learned.lastSnapshot = live;
-    return decided(remember(learned, buildLiveView(buildInput(state), live, false)), pollDelays.live);
+    learned.lastSnapshot = live.data;
+    return decided(remember(learned, buildLiveView(buildInput(state), live.data, false)), pollDelays.live);
   }
 
-  const phaseData = await env.callData('lcu_get', { path: gameflowPath });
-  const phase = typeof phaseData === 'string' ? phaseData : undefined;
+  const phaseResult = await env.call('lcu_get', { path: gameflowPath });
+  const phase = phaseResult.ok && typeof phaseResult.data === 'string' ? phaseResult.data : undefined;
+  // Why the client could not be used, for the idle page: the last call of this poll that failed.
+  let problemResult = phaseResult;
   if (phase === 'ChampSelect') {
-    const session = await env.callData('lcu_get', { path: sessionPath });
-    if (isJsonObject(session)) {
-      const kept = session as ChampSelectSession;
+    const session = await env.call('lcu_get', { path: sessionPath });
+    if (session.ok && isJsonObject(session.data)) {
+      const kept = session.data as ChampSelectSession;
       learned.lastSession = kept;
       return decided(remember(learned, buildPregameView(buildInput(state), kept)), pollDelays.champSelect);
     }
+    problemResult = session;
   } else if (phase === 'GameStart' || phase === 'InProgress') {
+    // A game shown live whose live call failed this once (slow past its limit, reconnecting,
+    // paused) stays on screen as it is, as after a failed poll, and is asked again soon.
+    const shown = state.viewState;
+    if (!live.ok && shown?.phase === 'live' && !shown.demo) return { view: undefined, delayMs: pollDelays.gameStarting, learned };
     const kept = state.lastSession;
     const view = kept ? remember(learned, buildPregameView(buildInput(state), kept)) : buildIdleView(phase);
     return decided(view, pollDelays.gameStarting);
@@ -101,7 +110,13 @@ async function pollBranches(state: Readonly<ControllerState>, env: PollEnv, lear
 
   // Outside champion select and games, or the client cannot be reached: forget the plan and pin.
   Object.assign(learned, { prevSlots: undefined, changeHistory: [], pinnedThreatId: undefined, lastSession: undefined });
-  return decided(buildIdleView(phase ?? ''), pollDelays.idle);
+  return decided(buildIdleView(phase ?? '', problemOf(problemResult)), pollDelays.idle);
+}
+
+/** The client problem a call's result shows: its failure's, or an answer of the wrong shape. */
+function problemOf(result: CommandResult): ClientProblem | undefined {
+  if (!result.ok) return clientProblemOf(result.err);
+  return isJsonObject(result.data) || typeof result.data === 'string' ? undefined : 'not-understood';
 }
 
 /** A snapshot whose `allPlayers` lists at least one player means a game is running. */

@@ -10,7 +10,7 @@ import { forgetPanels, makePanelMemo, trackPatches, type PanelMemo } from '../do
 import { patchChildren } from '../dom/patch-dom';
 import { updateSplash } from '../chrome/splash';
 import { renderTeamsView } from '../views/teams-view';
-import { hideTip } from '../chrome/tooltip';
+import { refreshTipAfterDraw } from '../chrome/tooltip';
 import type { Tab, ViewContext, ViewState } from '../views/view-state';
 import { makeElement, requireElement } from '../dom/widgets';
 
@@ -27,13 +27,12 @@ export function renderView(state: ViewState | undefined, tab: Tab, view: ViewCon
   const next = makeElement('main');
   if (!state || state.phase === 'idle' || !view) {
     forgetPanels(memo);
-    renderIdleView(state?.idlePhase ?? '', next);
+    renderIdleView(state?.idlePhase ?? '', next, state?.clientProblem);
   } else if (tab === 'teams') renderTeamsView(state, next, view, memo);
   else renderBuildView(state, next, view, memo);
   patchChildren(container, next, trackPatches(memo));
-  // The tooltip may describe an element that just changed or went; every draw closes it, and it
-  // opens again when the pointer reaches another item.
-  hideTip();
+  // The tooltip may describe an element that just changed or went: it stays only over its item.
+  refreshTipAfterDraw();
 }
 
 /** Each view container's panels of the last draw, and the tab they were drawn for. */

@@ -9,7 +9,7 @@ import { playerDisplayName } from '../../engine/live-context';
 import { findChampion } from '../../data/catalogue';
 import { analyzeLive, analyzePregame, sortByPosition, type AnalysisOptions } from '../../engine/live-analysis';
 import type { BuildPlan } from '../../engine/planner';
-import type { PlanMemory, TeamRow, ViewState } from './view-state';
+import type { ClientProblem, PlanMemory, TeamRow, ViewState } from './view-state';
 
 /** The most plan changes remembered. */
 export const changeHistoryLimit = 5;
@@ -125,7 +125,8 @@ function sessionRow(S: StaticData, member: ChampSelectMember, enemy: boolean, lo
   };
 }
 
-/** The idle view of a game-flow phase ("" when there is none, "Offline" after a failed start). */
-export function buildIdleView(idlePhase = ''): ViewState {
-  return { phase: 'idle', demo: false, allies: [], enemies: [], recs: [], behind: false, threats: [], idlePhase };
+/** The idle view of a game-flow phase ("" when there is none, "Offline" after a failed start), with why the client could not be used when it could not. */
+export function buildIdleView(idlePhase = '', clientProblem?: ClientProblem): ViewState {
+  const view: ViewState = { phase: 'idle', demo: false, allies: [], enemies: [], recs: [], behind: false, threats: [], idlePhase };
+  return clientProblem === undefined ? view : { ...view, clientProblem };
 }

@@ -11,6 +11,13 @@ import type { Threat, ThreatTiming } from '../../engine/threats';
 
 export type Phase = 'live' | 'pregame' | 'idle';
 
+/**
+ * Why the game client that runs could not be used: it refused the password, its certificate is
+ * not the game's, its answer was not understood, it answered with another error status, it did
+ * not answer in time, or it could not be reached at the port its lockfile names.
+ */
+export type ClientProblem = 'refused' | 'certificate' | 'not-understood' | 'error-status' | 'no-answer' | 'unreachable';
+
 /** The two tabs; the document's tab buttons carry these as their `tab` data attribute. */
 export type Tab = 'teams' | 'build';
 
@@ -47,6 +54,8 @@ export interface ViewState {
   readonly timing?: ThreatTiming | undefined;
   /** Idle only: the game-flow phase, "Offline" after a failed start, or empty. */
   readonly idlePhase?: string | undefined;
+  /** Idle only: why the running client could not be used, while that lasts. */
+  readonly clientProblem?: ClientProblem | undefined;
 }
 
 /** The controller's memory of the last plan: its slot ids and the recent changes, newest first. */

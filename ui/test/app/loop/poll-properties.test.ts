@@ -3,6 +3,7 @@
 // random. Over a run of polls with pins in between, nothing may throw, every poll must give a
 // delay of the fixed table, and a poll either draws a view that fits its delay or leaves the view
 // as it was.
+import type { CommandResult } from '../../../src/app/loop/commands';
 import fc from 'fast-check';
 import { describe, expect, test } from 'vitest';
 import { MetaStore } from '../../../src/data/meta-store';
@@ -10,7 +11,7 @@ import { demoSnapshot } from '../../../src/engine/demo';
 import { initialState, type ControllerState } from '../../../src/app/loop/controller-state';
 import { pollDelays } from '../../../src/app/loop/poll';
 import { gameflowPath, livePath, sessionPath } from '../../../src/data/game-interfaces';
-import { pinAndShow, pollAndShow } from '../../fixtures/controller-steps';
+import { pinAndShow, pollAndShow, scriptedResult } from '../../fixtures/controller-steps';
 import { customSession, draftSession, practiceToolSnapshot } from '../../fixtures/game-captures';
 import { realStaticData } from '../../fixtures/static-data';
 import { pollScriptArb, type PollScript } from '../../fixtures/poll-scripts';
@@ -28,13 +29,12 @@ function startedState(): ControllerState {
 /** The page's side of one poll: each call answers from the script; a thrown answer is a failed call. */
 function scriptedEnv(script: PollScript, onRender: () => void) {
   return {
-    callData: async (name: string, args?: { path?: string }): Promise<unknown> => {
+    call: async (name: string, args?: { path?: string }): Promise<CommandResult> => {
       const answer = name === 'live_get' && args?.path === livePath ? script.live
         : args?.path === gameflowPath ? script.phase
         : args?.path === sessionPath ? script.session
         : undefined;
-      if (answer === 'throw') throw new Error('the bridge call failed');
-      return answer;
+      return scriptedResult(answer);
     },
     render: onRender,
   };
@@ -65,8 +65,11 @@ describe('polls against hostile answers', () => {
           expect(delayTable).toContain(delay);
           const view = state.viewState;
           if (view === before) {
-            // Nothing drawn: only a failure does that, and it waits the failure delay.
+            // Nothing drawn: a failure waits the failure delay; a live game whose live call failed
+            // once stays as it was and is asked again at the game-starting delay.
             expect(renders).toBe(0);
+            const inGame = step.script.phase === 'GameStart' || step.script.phase === 'InProgress';
+            if (view?.phase === 'live' && inGame && delay === pollDelays.gameStarting) continue;
             expect(delay).toBe(pollDelays.failure);
             continue;
           }

@@ -1,9 +1,10 @@
+import type { CommandResult } from '../../../src/app/loop/commands';
 import { describe, expect, test } from 'vitest';
 import { findItem } from '../../../src/data/catalogue';
 import { MetaStore } from '../../../src/data/meta-store';
 import { initialState, type ControllerState } from '../../../src/app/loop/controller-state';
 import { pollDelays } from '../../../src/app/loop/poll';
-import { pinAndShow, pollAndShow } from '../../fixtures/controller-steps';
+import { FailedCall, pinAndShow, pollAndShow, scriptedResult } from '../../fixtures/controller-steps';
 import type { PlanChange } from '../../../src/engine/planner';
 import { demoSnapshot } from '../../../src/engine/demo';
 import { realStaticData } from '../../fixtures/static-data';
@@ -24,10 +25,10 @@ function scriptedEnv(script: Script) {
     calls,
     renders: () => renders,
     env: {
-      callData: async (name: string, args?: { path?: string }): Promise<unknown> => {
+      call: async (name: string, args?: { path?: string }): Promise<CommandResult> => {
         const key = typeof args?.path === 'string' ? `${name} ${args.path}` : name;
         calls.push(key);
-        return Object.hasOwn(script, key) ? script[key] : undefined;
+        return scriptedResult(Object.hasOwn(script, key) ? script[key] : undefined);
       },
       render: () => {
         renders += 1;
@@ -162,6 +163,84 @@ describe('one poll', () => {
     expect(state.viewState).toBe(before);
     expect(state.lastSnapshot).toBe(broken);
     expect(state.lastSession).toBeUndefined();
+  });
+});
+
+describe('a game whose live call fails', () => {
+  const timedOut = new FailedCall('Operation timed out after 2000 milliseconds with 0 bytes received');
+  test.each([
+    { name: 'during "InProgress" keeps the live view as it is', next: { [live]: timedOut, [phase]: 'InProgress' }, kept: true, delay: pollDelays.gameStarting },
+    { name: 'during "GameStart" keeps the live view as it is', next: { [live]: timedOut, [phase]: 'GameStart' }, kept: true, delay: pollDelays.gameStarting },
+    { name: 'when the phase has left the game resets to idle', next: { [live]: timedOut, [phase]: 'EndOfGame' }, kept: false, delay: pollDelays.idle },
+    { name: 'when the client is gone too resets to idle', next: { [live]: timedOut }, kept: false, delay: pollDelays.idle },
+  ])('$name', async ({ next, kept, delay }) => {
+    const state = startedState();
+    await pollAndShow(state, scriptedEnv({ [live]: practiceToolSnapshot() }).env);
+    const shown = state.viewState;
+    state.changeHistory = someChanges;
+    const game = scriptedEnv(next);
+    expect(await pollAndShow(state, game.env)).toBe(delay);
+    if (kept) {
+      expect(state.viewState).toBe(shown);
+      expect(game.renders()).toBe(0);
+      expect(state.changeHistory).toBe(someChanges);
+    } else {
+      expect(state.viewState).toMatchObject({ phase: 'idle' });
+      expect(state.changeHistory).toEqual([]);
+    }
+  });
+
+  test('on the loading screen, before any live answer, still shows the champion-select plan', async () => {
+    const state = startedState();
+    await pollAndShow(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: draftSession() }).env);
+    const game = scriptedEnv({ [live]: timedOut, [phase]: 'InProgress' });
+    expect(await pollAndShow(state, game.env)).toBe(pollDelays.gameStarting);
+    expect(game.renders()).toBe(1);
+    expect(state.viewState).toMatchObject({ phase: 'pregame', me: { name: 'Kayn' } });
+  });
+});
+
+describe('why a running client cannot be used', () => {
+  test.each([
+    { name: 'no lockfile: no client to blame', script: {}, problem: undefined },
+    { name: 'a phase outside champion select', script: { [phase]: 'Lobby' }, problem: undefined },
+    { name: 'the password refused', script: { [phase]: new FailedCall('lcu 401 Unauthorized') }, problem: 'refused' },
+    { name: 'another error status', script: { [phase]: new FailedCall('lcu 500 Internal Server Error') }, problem: 'error-status' },
+    {
+      name: 'a certificate of another root',
+      script: { [phase]: new FailedCall('SSL certificate problem: unable to get local issuer certificate') },
+      problem: 'certificate',
+    },
+    {
+      name: 'an answer that is not JSON',
+      script: { [phase]: new FailedCall('error decoding response body: not a single JSON value (syntax error at byte 1)') },
+      problem: 'not-understood',
+    },
+    { name: 'a phase that is not text', script: { [phase]: 42 }, problem: 'not-understood' },
+    { name: 'no answer in time', script: { [phase]: new FailedCall('Operation timed out after 3000 milliseconds with 0 bytes received') }, problem: 'no-answer' },
+    {
+      name: 'nothing listening at the lockfile\'s port',
+      script: { [phase]: new FailedCall("Failed to connect to 127.0.0.1 port 51234 after 0 ms: Couldn't connect to server") },
+      problem: 'unreachable',
+    },
+    {
+      name: 'champion select whose session is refused',
+      script: { [phase]: 'ChampSelect', [session]: new FailedCall('lcu 401 Unauthorized') },
+      problem: 'refused',
+    },
+    { name: 'champion select whose session is not an object', script: { [phase]: 'ChampSelect', [session]: [1] }, problem: 'not-understood' },
+  ])('$name', async ({ script, problem }) => {
+    const state = startedState();
+    await pollAndShow(state, scriptedEnv(script).env);
+    expect(state.viewState?.phase).toBe('idle');
+    expect(state.viewState?.clientProblem).toBe(problem);
+  });
+
+  test('the line goes with the failure', async () => {
+    const state = startedState();
+    await pollAndShow(state, scriptedEnv({ [phase]: new FailedCall('lcu 401 Unauthorized') }).env);
+    await pollAndShow(state, scriptedEnv({ [phase]: 'Lobby' }).env);
+    expect(state.viewState?.clientProblem).toBeUndefined();
   });
 });
 

@@ -1,6 +1,7 @@
 // Runs in the page: the real catalogue, statistics store, view builders and views, without the
 // poll loop, so a test can draw an exact view state (one the controller makes, then changed), or
 // run scripted polls one after the other with the real drawing.
+import type { CommandResult } from '../../../src/app/loop/commands';
 import { buildStaticData, findChampion, findItem, type RawCatalogue, type StaticData } from '../../../src/data/catalogue';
 import { MetaStore } from '../../../src/data/meta-store';
 import { demoSnapshot } from '../../../src/engine/demo';
@@ -14,7 +15,7 @@ import { patchChildren } from '../../../src/app/dom/patch-dom';
 import { renderTeamsView } from '../../../src/app/views/teams-view';
 import { buildLiveView, buildPregameView, type BuildInput } from '../../../src/app/views/view-builders';
 import type { Tab, ViewState } from '../../../src/app/views/view-state';
-import { pinAndShow, pollAndShow } from '../../fixtures/controller-steps';
+import { pinAndShow, pollAndShow, scriptedResult } from '../../fixtures/controller-steps';
 import type { PollScript, PollStep } from '../../fixtures/poll-scripts';
 
 export interface DrawOptions {
@@ -126,10 +127,9 @@ const harness: ViewsHarness = {
     };
     let script: PollScript | undefined;
     const env = {
-      callData: async (name: string, args?: { path?: string }): Promise<unknown> => {
+      call: async (name: string, args?: { path?: string }): Promise<CommandResult> => {
         const answer = name === 'live_get' ? script?.live : args?.path?.includes('gameflow') ? script?.phase : script?.session;
-        if (answer === 'throw') throw new Error('the bridge call failed');
-        return answer;
+        return scriptedResult(answer);
       },
       render: drawBoth,
     };
