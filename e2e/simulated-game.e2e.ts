@@ -360,6 +360,7 @@ describe('the client and the live API as they fail', () => {
       page: page.html,
       'web storage': page.storage,
       "the app's log": app.driver.process.stderr(),
+      "the app's standard output": app.driver.process.stdout(),
       'a failure text': JSON.stringify(failure),
     };
     expect(secrets.size).toBeGreaterThan(1);

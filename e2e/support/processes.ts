@@ -12,10 +12,12 @@ export interface Spawned {
   exited: Promise<Exit>;
   /** Standard error so far, kept for failure messages. */
   stderr: () => string;
+  /** Standard output so far (its last 64 KiB too). */
+  stdout: () => string;
   stop: () => Promise<void>;
 }
 
-const stderrLimit = 64 * 1024;
+const outputLimit = 64 * 1024;
 
 // Groups still running; should the harness itself end without tearing down (an uncaught error,
 // a forced exit of the test runner), they go with it rather than linger on a display of their own.
@@ -23,11 +25,16 @@ const liveGroups = new Set<number>();
 process.on('exit', () => liveGroups.forEach((pid) => signalGroup(pid, 'SIGKILL')));
 
 export function spawnGroup(command: string, args: readonly string[], options: SpawnOptions = {}): Spawned {
-  const child = spawn(command, args, { stdio: ['ignore', 'ignore', 'pipe'], ...options, detached: true });
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options, detached: true });
   let errText = '';
+  let outText = '';
   child.stderr?.setEncoding('utf8');
   child.stderr?.on('data', (chunk: string) => {
-    errText = (errText + chunk).slice(-stderrLimit);
+    errText = (errText + chunk).slice(-outputLimit);
+  });
+  child.stdout?.setEncoding('utf8');
+  child.stdout?.on('data', (chunk: string) => {
+    outText = (outText + chunk).slice(-outputLimit);
   });
   const pid = child.pid;
   if (pid !== undefined) liveGroups.add(pid);
@@ -48,7 +55,7 @@ export function spawnGroup(command: string, args: readonly string[], options: Sp
     }
     liveGroups.delete(pid);
   };
-  return { child, exited, stderr: () => errText, stop };
+  return { child, exited, stderr: () => errText, stdout: () => outText, stop };
 }
 
 function signalGroup(pid: number, signal: NodeJS.Signals): void {

@@ -55,7 +55,10 @@ std::variant<std::optional<update_offer>, update_failure> updater::check() {
 
     const auto entry = choose_entry(manifest, settings_.platform);
     const std::lock_guard lock(mutex_);
-    if (!(manifest.version > *running) || !entry) {
+    // A pre-release is offered only to a build that is itself a pre-release: a stable build
+    // follows stable releases, so a signed release candidate never reaches its players.
+    const bool channel_allows = manifest.version.pre_release.empty() || !running->pre_release.empty();
+    if (!(manifest.version > *running) || !entry || !channel_allows) {
         pending_.reset();
         return std::optional<update_offer>{};
     }

@@ -44,12 +44,14 @@ const signing_key& release_key() {
 // One release as the update server publishes it: the manifest on one server, the artifact on another.
 struct published_release {
     std::string version = "0.3.1";
+    std::string running_version = "0.3.0";  // the build that checks
     std::string platform_key = "linux-x86_64-bin";
     std::string served_artifact = new_program;  // what the download gets
     delivery how = delivery::with_length;
     std::string signature;                       // base64; by default the release key's over new_program
 
     published_release& with_version(std::string text) { version = std::move(text); return *this; }
+    published_release& checked_by(std::string running) { running_version = std::move(running); return *this; }
     published_release& with_platform_key(std::string key) { platform_key = std::move(key); return *this; }
     published_release& serving(std::string bytes) { served_artifact = std::move(bytes); return *this; }
     published_release& delivered(delivery way) { how = way; return *this; }
@@ -67,7 +69,7 @@ public:
         : artifacts_({{"/download/rarezaru", route{release.served_artifact, release.how}}}),
           manifests_({{"/rarezaru/latest.json", route{manifest_text(release), delivery::with_length}}}),
           executable_(folder_.write("rarezaru", old_program)),
-          updater_(settings(artifact_size_limit)) {}
+          updater_(settings(artifact_size_limit, release.running_version)) {}
 
     updater& service() { return updater_; }
     [[nodiscard]] std::string installed() const { return read_file(executable_); }
@@ -87,11 +89,11 @@ private:
         return manifest.dump();
     }
 
-    updater_settings settings(std::size_t artifact_size_limit) const {
+    updater_settings settings(std::size_t artifact_size_limit, const std::string& running_version) const {
         updater_settings made;
         made.manifest_url = manifests_.url("/rarezaru/latest.json");
         made.public_key_base64 = release_key().public_key_setting();
-        made.running_version = "0.3.0";
+        made.running_version = running_version;
         made.platform = linux_x64;
         made.executable = executable_;
         made.manifest_download = {10s, 1 << 20, artifact_server::root_pem(), 10s};
@@ -124,7 +126,10 @@ TEST(Updater, OffersOnlyAStrictlyNewerVersionForThisPlatform) {
         {"newer", {}, true},
         {"the running version", published_release{}.with_version("0.3.0"), false},
         {"older", published_release{}.with_version("0.2.9"), false},
-        {"newer pre-release", published_release{}.with_version("0.4.0-beta.1"), true},
+        {"newer pre-release, to a stable build", published_release{}.with_version("0.4.0-beta.1"), false},
+        {"newer pre-release, to a pre-release build",
+         published_release{}.with_version("0.4.0-beta.1").checked_by("0.4.0-alpha.3"), true},
+        {"newer release, to a pre-release build", published_release{}.checked_by("0.3.1-rc.1"), true},
         {"pre-release of the running version", published_release{}.with_version("0.3.0-rc.2"), false},
         {"newer, but only for another platform", published_release{}.with_platform_key("windows-x86_64-nsis"), false},
     };
@@ -134,7 +139,7 @@ TEST(Updater, OffersOnlyAStrictlyNewerVersionForThisPlatform) {
         EXPECT_EQ(offer.has_value(), c.offered) << c.name;
         if (offer) {
             EXPECT_EQ(offer->version, c.release.version) << c.name;
-            EXPECT_EQ(offer->current_version, "0.3.0");
+            EXPECT_EQ(offer->current_version, c.release.running_version);
             EXPECT_EQ(offer->notes, "Faster start");
             EXPECT_EQ(offer->date, "2026-12-15T10:00:00Z");
         }

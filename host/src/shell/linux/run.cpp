@@ -4,6 +4,7 @@
 #include "shell/linux/asset_scheme.hpp"
 #include "shell/linux/gobject_ptr.hpp"
 #include "shell/linux/main_window.hpp"
+#include "shell/linux/sandbox_probe.hpp"
 #include "shell/linux/script_bridge.hpp"
 #include "shell/linux/ui_thread.hpp"
 #include "shell/shell.hpp"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -130,7 +132,23 @@ void create_storage_folders(const storage_folders& folders) {
     g_mkdir_with_parents(folders.cache.c_str(), 0700);
 }
 
-gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders) {
+// The sandbox program WebKit starts the web process with.
+constexpr const char* bubblewrap_program = "/usr/bin/bwrap";
+
+// RAREZARU_WEB_SANDBOX=off runs the web process without its sandbox, for systems that cannot make
+// its namespaces; a user's own choice, said on every start.
+bool web_sandbox_wanted() { return g_strcmp0(g_getenv("RAREZARU_WEB_SANDBOX"), "off") != 0; }
+
+std::string sandbox_probe_program() {
+#ifdef RAREZARU_AUTOMATION
+    // Test builds only: lets the end-to-end tests stand in a sandbox program that fails as a
+    // system without user namespaces makes bubblewrap fail.
+    if (const char* program = g_getenv("RAREZARU_TEST_SANDBOX_PROGRAM")) return program;
+#endif
+    return bubblewrap_program;
+}
+
+gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders, bool sandboxed) {
     const auto& data = folders.data;
     const auto& cache = folders.cache;
     auto manager = gobject_ptr<WebKitWebsiteDataManager>::adopt(
@@ -149,7 +167,7 @@ gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders) {
     // The web process, which runs the page and parses whatever the network sends it, runs inside
     // bubblewrap: its own namespaces, no network of its own, and only the files WebKit binds in.
     // This must happen before the first web process starts.
-    webkit_web_context_set_sandbox_enabled(context.get(), TRUE);
+    webkit_web_context_set_sandbox_enabled(context.get(), sandboxed ? TRUE : FALSE);
     return context;
 }
 
@@ -231,6 +249,12 @@ gobject_ptr<WebKitWebView> make_web_view(WebKitWebContext* context, WebKitUserCo
 
 run_outcome app_builder::run(const application_context& context) {
     const launch current = current_launch();
+    const bool sandboxed = web_sandbox_wanted();
+    if (!sandboxed) std::fputs("rarezaru: RAREZARU_WEB_SANDBOX=off: the page runs without its sandbox\n", stderr);
+    // Making the namespaces takes tens of milliseconds; the probe runs while the display opens.
+    auto sandbox_probe = std::async(std::launch::async, [sandboxed]() -> std::optional<std::string> {
+        return sandboxed ? gtk::sandbox_unavailable(sandbox_probe_program()) : std::nullopt;
+    });
     g_set_prgname("rarezaru");
     const storage_folders storage;
     create_storage_folders(storage);
@@ -245,9 +269,11 @@ run_outcome app_builder::run(const application_context& context) {
     const std::string title(context.window.title);
     g_set_application_name(title.c_str());
 
+    if (const auto cause = sandbox_probe.get()) return {EXIT_FAILURE, gtk::sandbox_unavailable_message(*cause)};
+
     gtk_runtime host;
     const gtk::asset_server assets{context.assets, context.content_security_policy};
-    auto web_context = make_web_context(storage);
+    auto web_context = make_web_context(storage, sandboxed);
     gtk::serve_assets(web_context.get(), assets);
 
     auto content = gobject_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
