@@ -1,6 +1,6 @@
-// One message from the page, as the bridge handles it: parse, access rules, then the command
-// handler, the window or a service. The command handler here reads the arguments the way the real
-// one does; nothing must crash, and every call must end with exactly one answer.
+// One message from the page, as the bridge handles it: parse, access rules, then the service of its
+// scope. The command service here checks and reads the arguments the way the real one does, and the
+// window's is the real one; nothing must crash, and every call must end with exactly one answer.
 #include "shell/arguments.hpp"
 #include "shell/bridge.hpp"
 #include "fuzz_support.hpp"
@@ -38,23 +38,27 @@ struct still_window : shell::window_controls {
     void toggle_maximize() override {}
 };
 
-bool read_like_the_host(const shell::command_call& call, shell::runtime&) {
-    const std::string* path = shell::string_argument(call.args, "path");
-    if (!path) {
-        call.answer.reject(shell::argument_error(call.name, "path", "a string"));
+struct read_like_the_host : shell::service {
+    [[nodiscard]] config::bridge_scope scope() const override { return config::bridge_scope::command; }
+    bool handle(const shell::service_call& call, shell::runtime&) override {
+        if (auto problem = shell::argument_problem(scope(), call.operation, call.args)) {
+            call.answer.reject(*problem);
+            return true;
+        }
+        const std::string* path = shell::string_argument(call.args, "path");
+        call.answer.resolve(nlohmann::ordered_json{{"path", path ? *path : ""}});
         return true;
     }
-    call.answer.resolve(nlohmann::ordered_json{{"path", *path}});
-    return true;
-}
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static idle_runtime host;
     static still_window window;
-    static const std::vector<std::unique_ptr<shell::service>> services;
-    static shell::bridge bridge(read_like_the_host, services, host, window);
+    static read_like_the_host commands;
+    static const auto window_service = shell::make_window_service(window);
+    static shell::bridge bridge({&commands, window_service.get()}, host);
 
     int answers = 0;
     {

@@ -1,17 +1,19 @@
-// Rarezaru's host: opens the one window and answers the interface's three commands.
-#include "command_handler.hpp"
-#include "commands/platform.hpp"
+// Rarezaru's host: opens the one window and answers the interface's calls.
+#include "command_service.hpp"
+#include "commands/text_file.hpp"
 #include "config/content_security_policy.hpp"
 #include "config/settings.hpp"
 #include "config/window_config.hpp"
 #include "host_settings.hpp"
+#include "platform/platform.hpp"
+#include "services.hpp"
 #include "shell/embedded_assets.hpp"
-#include "shell/service.hpp"
 #include "shell/shell.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -30,12 +32,6 @@ struct context_result {
 // Configuration, embedded assets and access rules (those are compiled into the bridge).
 context_result build_context(bool demo) {
     using namespace rarezaru;
-#ifdef RAREZARU_AUTOMATION
-    // Test builds only: lets the end-to-end tests reach this failure on purpose.
-    if (const char* fault = std::getenv("RAREZARU_TEST_FAULT"); fault && std::strcmp(fault, "context") == 0) {
-        return {std::nullopt, "failure forced by RAREZARU_TEST_FAULT"};
-    }
-#endif
     const auto static_data_origin = config::web_origin(settings::data_dragon_url);
     if (!static_data_origin) return {std::nullopt, "the static-data URL has no http or https origin"};
     const auto assets = embedded::ui_assets();
@@ -45,13 +41,16 @@ context_result build_context(bool demo) {
             {}};
 }
 
-// What the commands connect to. A release build always uses the fixed values; a test build lets the
-// end-to-end tests point it at a simulated game with a root certificate of their own.
+// What the program connects to and trusts. A release build always uses the fixed values; a test
+// build lets the end-to-end tests point it at a simulated game and update server of their own.
+// The running program's own file is read now, at start: after an update has replaced it, the
+// process's link to its executable names the old, deleted file.
 std::variant<rarezaru::host::host_settings, std::string> build_settings() {
-    auto settings = rarezaru::host::release_settings();
+    using namespace rarezaru;
+    auto settings = host::release_settings(platform::executable_path().value_or(std::filesystem::path{}));
 #ifdef RAREZARU_AUTOMATION
-    return rarezaru::host::with_test_overrides(std::move(settings), [](std::string_view name) {
-        return rarezaru::commands::platform::environment_variable(std::string(name).c_str());
+    return host::with_test_overrides(std::move(settings), [](std::string_view name) {
+        return commands::environment_text(std::string(name).c_str());
     });
 #else
     return settings;
@@ -70,16 +69,17 @@ bool demo_requested(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace rarezaru;
-    shell::app_builder app;
-    app.register_service(shell::make_update_service());
-    app.register_service(shell::make_process_service());
     // The settings are part of the configuration: a test build's unreadable root is a context failure.
-    auto settings = build_settings();
-    if (const auto* error = std::get_if<std::string>(&settings)) {
+    auto built_settings = build_settings();
+    if (const auto* error = std::get_if<std::string>(&built_settings)) {
         std::fprintf(stderr, "rarezaru: the application context failed to build: %s\n", error->c_str());
         return EXIT_FAILURE;
     }
-    app.set_command_handler(host::make_command_handler(host::real_command_bodies(std::get<host::host_settings>(std::move(settings)))));
+    auto settings = std::get<host::host_settings>(std::move(built_settings));
+    shell::app_builder app;
+    app.register_service(host::make_update_service(std::make_shared<update::updater>(settings.update)));
+    app.register_service(host::make_process_service());
+    app.register_service(host::make_command_service(host::real_command_bodies(std::move(settings))));
 
     const auto built = build_context(demo_requested(argc, argv));
     if (!built.context) {

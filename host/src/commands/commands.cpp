@@ -2,12 +2,13 @@
 
 #include "commands/lockfile.hpp"
 #include "commands/meta_reader.hpp"
-#include "commands/platform.hpp"
+#include "commands/text_file.hpp"
+#include "platform/platform.hpp"
 
 namespace rarezaru::commands {
 
 std::vector<std::filesystem::path> program_lockfile_candidates() {
-    return lockfile_candidates(platform::environment_variable("REVAVUZAD_EVIDIRAD"), platform::game_install_folders());
+    return lockfile_candidates(environment_text("REVAVUZAD_EVIDIRAD"), platform::game_install_folders());
 }
 
 command_result read_meta() {

@@ -1,20 +1,12 @@
 #include "commands/local_client.hpp"
 
-#include <curl/curl.h>
+#include "http/curl.hpp"
 
 #include <cstddef>
 #include <utility>
 
 namespace rarezaru::commands {
 namespace {
-
-// libcurl's global set-up must run once per process before any handle is made. The calls come from
-// worker threads, so a function-local static runs it exactly once, whichever worker arrives first;
-// that holds even with a libcurl built without thread-safe initialisation.
-CURLcode global_setup() {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return result;
-}
 
 bool is_success_status(long status) { return status >= 200 && status <= 299; }
 
@@ -56,7 +48,7 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
     long status = 0;
     curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
     // A body sent without a declared length is stopped here once it passes the limit.
-    if (size * count > response_body_limit - sink->received) {
+    if (!http::fits(sink->received, size * count, response_body_limit)) {
         sink->too_large = true;
         return 0;
     }
@@ -68,75 +60,60 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
     return size * count;
 }
 
-std::string describe(CURLcode code, const char* error_buffer) {
-    return error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
-}
-
 }  // namespace
 
 std::string response_too_large_text() {
     return "error decoding response body: larger than " + std::to_string(response_body_limit / (1024 * 1024)) + " MiB";
 }
 
-void local_client::handle_cleanup::operator()(void* handle) const { curl_easy_cleanup(handle); }
+void local_client::handle_cleanup::operator()(void* handle) const { http::handle_cleanup{}(static_cast<CURL*>(handle)); }
 
 std::variant<local_client, client_failure> local_client::make(std::chrono::milliseconds time_limit,
                                                               std::string_view root_certificate_pem) {
-    if (const CURLcode code = global_setup(); code != CURLE_OK) return client_failure{curl_easy_strerror(code)};
-    handle_ptr handle{curl_easy_init()};
-    if (!handle) return client_failure{curl_easy_strerror(CURLE_FAILED_INIT)};
-    CURL* curl = handle.get();
+    auto made = http::make_handle();
+    if (auto* failure = std::get_if<std::string>(&made)) return client_failure{std::move(*failure)};
+    handle_ptr handle{std::get<http::handle_ptr>(made).release()};
 
     curl_blob root{const_cast<char*>(root_certificate_pem.data()), root_certificate_pem.size(), CURL_BLOB_COPY};
-    CURLcode code = CURLE_OK;
-    const auto set = [&](CURLoption option, auto value) {
-        if (code == CURLE_OK) code = curl_easy_setopt(curl, option, value);
-    };
-    set(CURLOPT_CAINFO_BLOB, &root);
-    // The distribution's build names a folder of system roots; left set, every one of them would be
-    // trusted beside the game's root.
-    set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 0L);
-    // The handle is kept between requests; without this, a new connection could resume an earlier
-    // TLS session and skip the certificate. Each new connection checks the server's chain afresh.
-    set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
-    // The target is always this machine's loopback address; through a proxy it would be the proxy's.
-    set(CURLOPT_NOPROXY, "*");
-    set(CURLOPT_PATH_AS_IS, 1L);
-    // Worker threads: no signals for time limits.
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_WRITEFUNCTION, &collect_body);
-    // A declared length past the limit ends the transfer before any of the body is read.
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(response_body_limit));
-    if (code != CURLE_OK) return client_failure{curl_easy_strerror(code)};
+    http::options set{static_cast<CURL*>(handle.get())};
+    set.set(CURLOPT_CAINFO_BLOB, &root)
+        // The distribution's build names a folder of system roots; left set, every one of them would
+        // be trusted beside the game's root.
+        .set(CURLOPT_CAPATH, static_cast<const char*>(nullptr))
+        .set(CURLOPT_SSL_VERIFYPEER, 1L)
+        .set(CURLOPT_SSL_VERIFYHOST, 0L)
+        // The handle is kept between requests; without this, a new connection could resume an
+        // earlier TLS session and skip the certificate. Each new connection checks the server's
+        // chain afresh.
+        .set(CURLOPT_SSL_SESSIONID_CACHE, 0L)
+        // The target is always this machine's loopback address; through a proxy it would be the proxy's.
+        .set(CURLOPT_NOPROXY, "*")
+        .set(CURLOPT_PATH_AS_IS, 1L)
+        .set(CURLOPT_WRITEFUNCTION, &collect_body);
+    http::set_limits(set, time_limit, response_body_limit);
+    if (set.code() != CURLE_OK) return client_failure{curl_easy_strerror(set.code())};
     return local_client{std::move(handle)};
 }
 
 fetch_outcome local_client::get(const std::string& url, const std::optional<basic_credentials>& auth) {
     if (auto problem = loopback_problem(url)) return client_failure{std::move(*problem)};
-    CURL* curl = handle_.get();
+    CURL* curl = static_cast<CURL*>(handle_.get());
     ended_cleanly_ = false;
 
     char error_buffer[CURL_ERROR_SIZE] = {};
     body_sink sink{curl, {}};
-    CURLcode code = CURLE_OK;
-    const auto set = [&](CURLoption option, auto value) {
-        if (code == CURLE_OK) code = curl_easy_setopt(curl, option, value);
-    };
-    set(CURLOPT_ERRORBUFFER, error_buffer);
-    set(CURLOPT_WRITEDATA, &sink);
-    set(CURLOPT_URL, url.c_str());
+    http::options set{curl};
+    set.set(CURLOPT_ERRORBUFFER, error_buffer).set(CURLOPT_WRITEDATA, &sink).set(CURLOPT_URL, url.c_str());
     if (auth) {
         // libcurl builds the Authorization header itself, so the password exists only inside the
         // handle; verbose output and debug callbacks, which would show headers, are never enabled.
         const std::string user(auth->user);
         const std::string password(auth->password);
-        set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-        set(CURLOPT_USERNAME, user.c_str());
-        set(CURLOPT_PASSWORD, password.c_str());
+        set.set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC))
+            .set(CURLOPT_USERNAME, user.c_str())
+            .set(CURLOPT_PASSWORD, password.c_str());
     }
+    CURLcode code = set.code();
     if (code == CURLE_OK) code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -151,7 +128,7 @@ fetch_outcome local_client::get(const std::string& url, const std::optional<basi
 
     if (status != 0 && !is_success_status(status)) return http_response{status, {}};
     if (code == CURLE_FILESIZE_EXCEEDED || sink.too_large) return client_failure{response_too_large_text()};
-    if (code != CURLE_OK) return client_failure{describe(code, error_buffer)};
+    if (code != CURLE_OK) return client_failure{http::describe(code, error_buffer)};
     return http_response{status, std::move(sink.body)};
 }
 

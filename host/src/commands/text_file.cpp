@@ -1,7 +1,7 @@
 #include "commands/text_file.hpp"
 
-#include "commands/platform.hpp"
 #include "commands/utf8.hpp"
+#include "platform/platform.hpp"
 
 namespace rarezaru::commands {
 
@@ -9,6 +9,12 @@ std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std
     auto text = platform::read_regular_file(path, max_bytes);
     if (!text || !is_valid_utf8(*text)) return std::nullopt;
     return text;
+}
+
+std::optional<std::string> environment_text(const char* name) {
+    auto value = platform::environment_variable(name);
+    if (!value || !is_valid_utf8(*value)) return std::nullopt;
+    return value;
 }
 
 }  // namespace rarezaru::commands

@@ -13,4 +13,7 @@ namespace rarezaru::commands {
 // candidate can neither hold a call nor fill its memory.
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path, std::size_t max_bytes);
 
+// An environment variable's value as UTF-8; nothing when it is unset or not valid Unicode.
+std::optional<std::string> environment_text(const char* name);
+
 }  // namespace rarezaru::commands

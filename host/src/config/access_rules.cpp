@@ -25,4 +25,9 @@ bool is_granted(bridge_scope scope, std::string_view operation) {
                        [&](const access_rule& rule) { return rule.in == scope && rule.name == operation; });
 }
 
+access check_access(std::string_view scope, std::string_view operation) {
+    const auto parsed = parse_bridge_scope(scope);
+    return {parsed, parsed && is_granted(*parsed, operation)};
+}
+
 }  // namespace rarezaru::config

@@ -25,4 +25,12 @@ inline constexpr const auto& granted_operations = contract::operations;
 // Exact match on both scope and operation name: no case folding, no trimming.
 bool is_granted(bridge_scope scope, std::string_view operation);
 
+// What the rules say of a call as the page names it: its scope (nothing for a name that is no
+// scope) and whether the operation is granted there.
+struct access {
+    std::optional<bridge_scope> scope;
+    bool granted = false;
+};
+access check_access(std::string_view scope, std::string_view operation);
+
 }  // namespace rarezaru::config

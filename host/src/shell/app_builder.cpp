@@ -1,5 +1,5 @@
-// What every backend shares of app_builder: the services and the command handler it is given.
-// Each backend folder implements app_builder::run.
+// What every backend shares of app_builder: the services it is given. Each backend folder
+// implements app_builder::run.
 #include "shell/shell.hpp"
 
 #include <utility>
@@ -8,11 +8,6 @@ namespace rarezaru::shell {
 
 app_builder& app_builder::register_service(std::unique_ptr<service> added) {
     services_.push_back(std::move(added));
-    return *this;
-}
-
-app_builder& app_builder::set_command_handler(command_handler handler) {
-    handler_ = std::move(handler);
     return *this;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/access_rules.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -9,8 +11,14 @@
 
 namespace rarezaru::shell {
 
-// Reading a bridge call's arguments. A missing or ill-typed argument is answered with
+// Checking and reading a bridge call's arguments. A missing or ill-typed argument is answered with
 // argument_error() before the operation runs.
+
+// The failure text for the first argument that is not what the bridge contract says `operation`
+// of `scope` takes (missing, of another kind, or out of its kind's range); nothing when every
+// argument holds, or when the contract has no such operation. Members the contract does not name
+// are never read.
+std::optional<std::string> argument_problem(config::bridge_scope scope, std::string_view operation, const nlohmann::json& args);
 
 // The string member `key`, or nothing when it is missing or not a string.
 const std::string* string_argument(const nlohmann::json& args, std::string_view key);

@@ -7,7 +7,7 @@
 
 namespace rarezaru::shell {
 
-// What the running shell offers the command handler and the services.
+// What the running shell offers the services.
 class runtime {
 public:
     virtual ~runtime() = default;

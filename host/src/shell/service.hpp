@@ -6,39 +6,36 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
-namespace rarezaru::update {
-class updater;
-}
-
 namespace rarezaru::shell {
 
-// One call of a service operation that the access rules grant.
+// One call that the access rules grant, handed to the service of its scope.
 struct service_call {
     std::string operation;
     nlohmann::json args;  // always an object
     reply answer;
 };
 
-// A shell service (self-update, process) answers the granted operations of its scope.
+// Answers the granted operations of one scope: the host's commands, the window, the process, the
+// self-update. Each checks the call's arguments against the bridge contract (argument_problem) before
+// it acts.
 class service {
 public:
     virtual ~service() = default;
     [[nodiscard]] virtual config::bridge_scope scope() const = 0;
-    // UI thread. May answer later, from any thread; a reply dropped unanswered rejects the call.
-    virtual void handle(const service_call& call, runtime& host) = 0;
+    // UI thread. Returns false, having done nothing, for an operation it does not take: the bridge
+    // then answers as for one the rules do not grant. Otherwise it answers the call, now or later
+    // from any thread; a reply dropped unanswered rejects the call.
+    virtual bool handle(const service_call& call, runtime& host) = 0;
 };
 
-// exit {"code": 0-255}, restart {}.
-std::unique_ptr<service> make_process_service();
+// Runs `task` on a worker of the runtime; a runtime that cannot take it rejects the call at once.
+void run_as_task(runtime& host, const reply& answer, std::function<void()> task);
 
-// The self-update service: check {} answers the offer ({version, currentVersion, notes?, date?})
-// or null; download and download_and_install {version, channel} send "Started", "Progress" and
-// "Finished" events to the page's channel; install {version} installs what download verified.
-// The first form uses the compiled-in settings and the running program's own file.
-std::unique_ptr<service> make_update_service();
-std::unique_ptr<service> make_update_service(std::shared_ptr<update::updater> updater);
+// The window operations of the bridge contract on `window`, which must outlive the service.
+std::unique_ptr<service> make_window_service(window_controls& window);
 
 }  // namespace rarezaru::shell

@@ -28,17 +28,6 @@ struct application_context {
     std::string document_query;  // appended to the document's address after "?" when not empty
 };
 
-// One call of a host command that the access rules grant.
-struct command_call {
-    std::string name;
-    nlohmann::json args;  // always an object
-    reply answer;
-};
-
-// Handles the calls it knows and returns true; returns false, having done nothing, for a name it
-// does not know (the call is then rejected as a command that does not exist). Runs on the UI thread.
-using command_handler = std::function<bool(const command_call& call, runtime& host)>;
-
 // How a run ended: the exit status to end the process with, or the shell's description of the
 // failure that stopped it.
 struct run_outcome {
@@ -48,8 +37,9 @@ struct run_outcome {
 
 class app_builder {
 public:
+    // The services of the page's calls: the program's commands, process and self-update. The
+    // backend adds the window's own.
     app_builder& register_service(std::unique_ptr<service> added);
-    app_builder& set_command_handler(command_handler handler);
 
     // Opens the configured window, serves the assets and runs the event loop until the window
     // closes or the process service ends it. When the page asked for a restart, a new copy of the
@@ -58,7 +48,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<service>> services_;
-    command_handler handler_;
 };
 
 }  // namespace rarezaru::shell

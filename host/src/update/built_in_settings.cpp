@@ -2,7 +2,6 @@
 #include "update/updater.hpp"
 
 #include <chrono>
-#include <cstdlib>
 
 namespace rarezaru::update {
 
@@ -19,23 +18,6 @@ updater_settings built_in_settings(std::filesystem::path executable) {
     // root of our own: the update server's certificate must chain to the system's trust store.
     settings.manifest_download = {30s, 1u << 20, {}, 30s};
     settings.artifact_download = {15min, 256u << 20, {}, 30s};
-#ifdef RAREZARU_AUTOMATION
-    return with_test_overrides(std::move(settings), [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
-    });
-#else
-    return settings;
-#endif
-}
-
-updater_settings with_test_overrides(updater_settings settings, const variable_lookup& variable) {
-    if (auto url = variable("RAREZARU_TEST_UPDATE_URL")) settings.manifest_url = std::move(*url);
-    if (auto key = variable("RAREZARU_TEST_UPDATE_PUBKEY")) settings.public_key_base64 = std::move(*key);
-    if (auto root = variable("RAREZARU_TEST_UPDATE_ROOT_PEM")) {
-        settings.manifest_download.root_certificate_pem = *root;
-        settings.artifact_download.root_certificate_pem = std::move(*root);
-    }
     return settings;
 }
 

@@ -1,23 +1,11 @@
 #include "update/download.hpp"
 
-#include <curl/curl.h>
+#include "http/curl.hpp"
 
-#include <memory>
 #include <utility>
 
 namespace rarezaru::update {
 namespace {
-
-// libcurl's global set-up must run once per process before any handle is made; downloads run on
-// worker threads, and a function-local static runs it exactly once whichever arrives first.
-CURLcode global_setup() {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return result;
-}
-
-struct easy_cleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
 
 struct transfer {
     CURL* curl = nullptr;
@@ -46,17 +34,13 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     auto* state = static_cast<transfer*>(user);
     const std::size_t length = size * count;
     state->start();
-    if (length > state->settings->size_limit - state->body.size()) {
+    if (!http::fits(state->body.size(), length, state->settings->size_limit)) {
         state->over_size_limit = true;
         return CURL_WRITEFUNC_ERROR;
     }
     state->body.append(data, length);
     state->notify(download_progress{length});
     return length;
-}
-
-std::string describe(CURLcode code, const char* error_buffer) {
-    return error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
 }
 
 std::string size_limit_text(std::size_t limit) {
@@ -67,43 +51,38 @@ std::string size_limit_text(std::size_t limit) {
 
 std::variant<std::string, download_failure> download(const std::string& url, const download_settings& settings,
                                                      const download_listener& listener) {
-    if (const CURLcode code = global_setup(); code != CURLE_OK) return download_failure{curl_easy_strerror(code)};
-    const std::unique_ptr<CURL, easy_cleanup> handle{curl_easy_init()};
-    if (!handle) return download_failure{curl_easy_strerror(CURLE_FAILED_INIT)};
+    auto made = http::make_handle();
+    if (auto* failure = std::get_if<std::string>(&made)) return download_failure{std::move(*failure)};
+    const http::handle_ptr handle = std::get<http::handle_ptr>(std::move(made));
     CURL* curl = handle.get();
 
     transfer state{curl, &settings, &listener, {}, false, false};
     char error_buffer[CURL_ERROR_SIZE] = {};
     curl_blob root{const_cast<char*>(settings.root_certificate_pem.data()), settings.root_certificate_pem.size(),
                    CURL_BLOB_COPY};
-    CURLcode code = CURLE_OK;
-    const auto set = [&](CURLoption option, auto value) {
-        if (code == CURLE_OK) code = curl_easy_setopt(curl, option, value);
-    };
-    set(CURLOPT_ERRORBUFFER, error_buffer);
-    set(CURLOPT_URL, url.c_str());
-    set(CURLOPT_PROTOCOLS_STR, "https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, 5L);
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.root_certificate_pem.empty()) set(CURLOPT_CAINFO_BLOB, &root);
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.time_limit.count()));
-    set(CURLOPT_LOW_SPEED_LIMIT, 1024L);
-    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stall_limit.count()));
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.size_limit));
-    set(CURLOPT_FAILONERROR, 1L);
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_WRITEFUNCTION, receive);
-    set(CURLOPT_WRITEDATA, &state);
-    if (code != CURLE_OK) return download_failure{describe(code, error_buffer)};
+    http::options set{curl};
+    set.set(CURLOPT_ERRORBUFFER, error_buffer)
+        .set(CURLOPT_URL, url.c_str())
+        .set(CURLOPT_PROTOCOLS_STR, "https")
+        .set(CURLOPT_REDIR_PROTOCOLS_STR, "https")
+        .set(CURLOPT_FOLLOWLOCATION, 1L)
+        .set(CURLOPT_MAXREDIRS, 5L)
+        .set(CURLOPT_SSL_VERIFYPEER, 1L)
+        .set(CURLOPT_SSL_VERIFYHOST, 2L)
+        .set(CURLOPT_LOW_SPEED_LIMIT, 1024L)
+        .set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stall_limit.count()))
+        .set(CURLOPT_FAILONERROR, 1L)
+        .set(CURLOPT_WRITEFUNCTION, receive)
+        .set(CURLOPT_WRITEDATA, &state);
+    if (!settings.root_certificate_pem.empty()) set.set(CURLOPT_CAINFO_BLOB, &root);
+    http::set_limits(set, settings.time_limit, settings.size_limit);
+    if (set.code() != CURLE_OK) return download_failure{http::describe(set.code(), error_buffer)};
 
-    code = curl_easy_perform(curl);
+    const CURLcode code = curl_easy_perform(curl);
     if (state.over_size_limit || code == CURLE_FILESIZE_EXCEEDED) {
         return download_failure{size_limit_text(settings.size_limit)};
     }
-    if (code != CURLE_OK) return download_failure{describe(code, error_buffer)};
+    if (code != CURLE_OK) return download_failure{http::describe(code, error_buffer)};
     state.start();  // an empty body never reached the write callback
     state.notify(download_finished{});
     return std::move(state.body);

@@ -1,6 +1,6 @@
 #include "update/updater.hpp"
 
-#include "update/install.hpp"
+#include "platform/install.hpp"
 #include "update/signature.hpp"
 #include "update/version.hpp"
 
@@ -127,7 +127,7 @@ std::optional<update_failure> updater::install_locked_out(const std::string& ver
         artifact = std::move(verified_);
         verified_.reset();
     }
-    if (const auto failed = install_artifact(settings_.executable, artifact->bytes)) {
+    if (const auto failed = platform::install_artifact(settings_.executable, artifact->bytes)) {
         return update_failure{"the update could not be installed: " + failed->reason};
     }
     return std::nullopt;

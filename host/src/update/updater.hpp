@@ -22,16 +22,9 @@ struct updater_settings {
     download_settings artifact_download;
 };
 
-// The compiled-in settings, for the program at `executable`. In automation builds (never a
-// release) the test overrides below apply as well.
+// The compiled-in settings, for the program at `executable`. What an automation build may
+// override is the program's settings record's business (app/host_settings.hpp), not this library's.
 updater_settings built_in_settings(std::filesystem::path executable);
-
-// The end-to-end tests point an automation build at their own loopback update server, signing key
-// and test root, all made at test time: RAREZARU_TEST_UPDATE_URL (the manifest),
-// RAREZARU_TEST_UPDATE_PUBKEY (the public-key setting's form) and RAREZARU_TEST_UPDATE_ROOT_PEM (PEM
-// text of the one root to trust). `variable` reads one; unset ones leave the setting as it is.
-using variable_lookup = std::function<std::optional<std::string>(const char* name)>;
-updater_settings with_test_overrides(updater_settings settings, const variable_lookup& variable);
 
 // What a check found: a strictly newer version than the running one.
 struct update_offer {

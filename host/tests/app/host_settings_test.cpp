@@ -11,9 +11,10 @@
 namespace {
 
 using rarezaru::host::host_settings;
+using rarezaru::host::release_settings;
 using rarezaru::host::with_test_overrides;
 
-host_settings fixed() { return {"https://127.0.0.1:2999", {"/games/lockfile"}, "FIXED ROOT"}; }
+host_settings fixed() { return {"https://127.0.0.1:2999", {"/games/lockfile"}, "FIXED ROOT", {}}; }
 
 rarezaru::host::environment_lookup environment(std::map<std::string, std::string> variables) {
     return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
@@ -52,6 +53,26 @@ TEST(test_overrides, fail_when_the_named_root_cannot_be_read) {
         ASSERT_TRUE(std::holds_alternative<std::string>(result)) << path;
         EXPECT_EQ(std::get<std::string>(result), "cannot read the root certificate that RAREZARU_TEST_GAME_ROOT_PEM names: " + path);
     }
+}
+
+TEST(test_overrides, replace_only_the_update_settings_that_are_set) {
+    const host_settings built_in = release_settings("/opt/rarezaru/rarezaru");
+    const auto unchanged = std::get<host_settings>(with_test_overrides(built_in, environment({}))).update;
+    EXPECT_EQ(unchanged.manifest_url, built_in.update.manifest_url);
+    EXPECT_EQ(unchanged.public_key_base64, built_in.update.public_key_base64);
+    EXPECT_EQ(unchanged.artifact_download.root_certificate_pem, built_in.update.artifact_download.root_certificate_pem);
+
+    const auto overridden = std::get<host_settings>(with_test_overrides(built_in, environment({
+        {"RAREZARU_TEST_UPDATE_URL", "https://127.0.0.1:4443/rarezaru/latest.json"},
+        {"RAREZARU_TEST_UPDATE_PUBKEY", "a2V5"},
+        {"RAREZARU_TEST_UPDATE_ROOT_PEM", "-----BEGIN CERTIFICATE-----"},
+    }))).update;
+    EXPECT_EQ(overridden.manifest_url, "https://127.0.0.1:4443/rarezaru/latest.json");
+    EXPECT_EQ(overridden.public_key_base64, "a2V5");
+    EXPECT_EQ(overridden.manifest_download.root_certificate_pem, "-----BEGIN CERTIFICATE-----");
+    EXPECT_EQ(overridden.artifact_download.root_certificate_pem, "-----BEGIN CERTIFICATE-----");
+    EXPECT_EQ(overridden.executable, "/opt/rarezaru/rarezaru");
+    EXPECT_EQ(overridden.running_version, built_in.update.running_version);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "commands/lockfile.hpp"
 #include "commands/meta_reader.hpp"
+#include "commands/text_file.hpp"
 
 #include "test_support.hpp"
 
@@ -99,6 +100,22 @@ TEST(FileSwappedForFifo, NeitherReaderEverBlocks) {
             continue;
         }
         EXPECT_GT(reads.get(), 0) << "the regular file was never read";
+    }
+}
+
+TEST(EnvironmentText, GivesOnlyValuesThatAreValidUnicode) {
+    const char* name = "REVAVUZAD_EVIDIRAD";
+    {
+        const testing::scoped_environment_variable set(name, "/games/caf\xC3\xA9/lockfile");
+        EXPECT_EQ(environment_text(name), "/games/caf\xC3\xA9/lockfile");
+    }
+    {
+        const testing::scoped_environment_variable set(name, "/games/caf\xE9/lockfile");
+        EXPECT_EQ(environment_text(name), std::nullopt);
+    }
+    {
+        const testing::scoped_environment_variable unset(name, std::nullopt);
+        EXPECT_EQ(environment_text(name), std::nullopt);
     }
 }
 

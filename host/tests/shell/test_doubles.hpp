@@ -1,10 +1,15 @@
 #pragma once
 
+#include "shell/bridge.hpp"
 #include "shell/reply.hpp"
 #include "shell/runtime.hpp"
+#include "shell/service.hpp"
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -71,6 +76,62 @@ public:
     std::vector<std::pair<std::uint64_t, nlohmann::json>> events;
     std::vector<int> exits;
     int restarts = 0;
+};
+
+using answers = std::vector<std::pair<bool, std::string>>;
+
+// Window controls that record each operation.
+class recording_window final : public shell::window_controls {
+public:
+    void minimize() override { operations.push_back("minimize"); }
+    void close() override { operations.push_back("close"); }
+    void set_always_on_top(bool on_top) override { operations.push_back(on_top ? "on top" : "not on top"); }
+    bool start_dragging() override {
+        operations.push_back("drag");
+        return button_down;
+    }
+    void toggle_maximize() override { operations.push_back("toggle maximize"); }
+
+    bool button_down = true;
+    std::vector<std::string> operations;
+};
+
+// A bridge over recording doubles: a command service that records each call it is given and takes
+// only the names in `handled`, the window's service on a recording window, and `services`.
+struct bridge_fixture : testing::Test {
+    struct recording_commands final : shell::service {
+        explicit recording_commands(bridge_fixture& fixture) : fixture_(fixture) {}
+        [[nodiscard]] config::bridge_scope scope() const override { return config::bridge_scope::command; }
+        bool handle(const shell::service_call& call, shell::runtime&) override {
+            fixture_.handler_calls.emplace_back(call.operation, call.args);
+            const auto& handled = fixture_.handled;
+            if (std::find(handled.begin(), handled.end(), call.operation) == handled.end()) return false;
+            call.answer.resolve("handled");
+            return true;
+        }
+        bridge_fixture& fixture_;
+    };
+
+    manual_runtime host;
+    recording_window window;
+    std::vector<std::unique_ptr<shell::service>> services;
+    std::vector<std::string> handled{"lcu_get", "live_get", "read_meta"};
+    std::vector<std::pair<std::string, nlohmann::json>> handler_calls;
+
+    answers call(const std::string& text) {
+        recording_commands commands{*this};
+        const auto window_service = shell::make_window_service(window);
+        std::vector<shell::service*> all{&commands, window_service.get()};
+        for (const auto& added : services) all.push_back(added.get());
+        shell::bridge calls{std::move(all), host};
+        recorded_reply reply;
+        calls.handle(text, reply.answer);
+        return reply.answers();
+    }
+
+    static std::string request(const std::string& scope, const std::string& name, const nlohmann::json& args = nlohmann::json::object()) {
+        return nlohmann::json{{"scope", scope}, {"name", name}, {"args", args}}.dump();
+    }
 };
 
 }  // namespace rarezaru::test

@@ -1,4 +1,4 @@
-#include "update/install.hpp"
+#include "platform/install.hpp"
 
 #include "artifact_server.hpp"
 #include "test_files.hpp"
@@ -16,6 +16,7 @@
 #include <set>
 
 namespace rarezaru::update {
+using platform::install_artifact;
 namespace {
 
 namespace support = testing::support;

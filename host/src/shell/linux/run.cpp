@@ -1,7 +1,9 @@
 // The GTK 3 + WebKitGTK 4.1 backend of the shell: app_builder::run.
-#include "config/settings.hpp"
+#include "platform/platform.hpp"
+#include "platform/process.hpp"
 #include "shell/bridge.hpp"
 #include "shell/linux/asset_scheme.hpp"
+#include "shell/linux/automation.hpp"
 #include "shell/linux/gobject_ptr.hpp"
 #include "shell/linux/main_window.hpp"
 #include "shell/linux/sandbox_probe.hpp"
@@ -11,17 +13,12 @@
 #include "shell/task_pool.hpp"
 
 #include <gtk/gtk.h>
-#include <spawn.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <future>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,42 +35,6 @@ constexpr std::size_t max_queued_tasks = 64;
 
 // The web process's own memory (its anonymous pages) the pressure thresholds are fractions of.
 constexpr unsigned web_process_memory_limit_mb = 100;
-
-// How the program was started, read before anything runs: a restart after an update must start
-// the file now at that path, not the replaced one that /proc/self/exe keeps pointing to.
-struct launch {
-    std::string executable;
-    std::vector<std::string> arguments;
-};
-
-launch current_launch() {
-    launch current;
-    std::error_code error;
-    current.executable = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    std::ifstream command_line("/proc/self/cmdline", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(command_line)), std::istreambuf_iterator<char>());
-    for (std::size_t start = 0; start < all.size();) {
-        const auto end = all.find('\0', start);
-        current.arguments.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return current;
-}
-
-// Starts a new copy of the program, which outlives this one; the failure text when it cannot.
-// A copy rather than exec() in place: this process still owns WebKit's helper processes, and a
-// new image would never reap them.
-std::optional<std::string> start_again(const launch& current) {
-    std::vector<char*> argv;
-    for (const auto& argument : current.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    if (argv.empty()) argv.push_back(const_cast<char*>(current.executable.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int error = posix_spawn(&child, current.executable.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (error != 0) return "cannot start " + current.executable + " again: " + std::strerror(error);
-    return std::nullopt;
-}
 
 class gtk_runtime final : public runtime {
 public:
@@ -132,21 +93,12 @@ void create_storage_folders(const storage_folders& folders) {
     g_mkdir_with_parents(folders.cache.c_str(), 0700);
 }
 
-// The sandbox program WebKit starts the web process with.
-constexpr const char* bubblewrap_program = "/usr/bin/bwrap";
+// The sandbox program WebKit starts the web process with; a test build may stand in another.
+std::string sandbox_probe_program() { return gtk::automation::sandbox_program().value_or("/usr/bin/bwrap"); }
 
 // RAREZARU_WEB_SANDBOX=off runs the web process without its sandbox, for systems that cannot make
 // its namespaces; a user's own choice, said on every start.
-bool web_sandbox_wanted() { return g_strcmp0(g_getenv("RAREZARU_WEB_SANDBOX"), "off") != 0; }
-
-std::string sandbox_probe_program() {
-#ifdef RAREZARU_AUTOMATION
-    // Test builds only: lets the end-to-end tests stand in a sandbox program that fails as a
-    // system without user namespaces makes bubblewrap fail.
-    if (const char* program = g_getenv("RAREZARU_TEST_SANDBOX_PROGRAM")) return program;
-#endif
-    return bubblewrap_program;
-}
+bool web_sandbox_wanted() { return platform::environment_variable("RAREZARU_WEB_SANDBOX") != "off"; }
 
 gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders, bool sandboxed) {
     const auto& data = folders.data;
@@ -200,29 +152,6 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
                                               : "the web view's process crashed");
 }
 
-#ifdef RAREZARU_AUTOMATION
-// Test builds only: a WebDriver session drives the app's own view instead of opening a new one.
-bool launched_by_webdriver() { return g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr; }
-
-WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
-
-void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
-    unsigned major = 0;
-    unsigned minor = 0;
-    unsigned micro = 0;
-    const std::string version(settings::version);
-    std::sscanf(version.c_str(), "%u.%u.%u", &major, &minor, &micro);
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, "rarezaru");
-    webkit_application_info_set_version(info, static_cast<guint64>(major), static_cast<guint64>(minor), static_cast<guint64>(micro));
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), view);
-}
-
-void on_view_close(WebKitWebView*, gpointer window) { static_cast<gtk::main_window*>(window)->destroy(); }
-#endif
-
 gobject_ptr<WebKitWebView> make_web_view(WebKitWebContext* context, WebKitUserContentManager* content) {
     const auto settings = gobject_ptr<WebKitSettings>::adopt(webkit_settings_new_with_settings("enable-developer-extras", FALSE,
                                                                  "javascript-can-open-windows-automatically", FALSE,
@@ -235,10 +164,7 @@ gobject_ptr<WebKitWebView> make_web_view(WebKitWebContext* context, WebKitUserCo
                                                                  // its memory and the GPU to the game.
                                                                  "hardware-acceleration-policy",
                                                                  WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr));
-    gboolean automated = FALSE;
-#ifdef RAREZARU_AUTOMATION
-    automated = launched_by_webdriver() ? TRUE : FALSE;
-#endif
+    const gboolean automated = gtk::automation::launched_by_webdriver() ? TRUE : FALSE;
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                                               "settings", settings.get(), "is-controlled-by-automation", automated, nullptr));
     // A new widget's reference is floating; sink it so this reference is ours beside the window's.
@@ -248,7 +174,7 @@ gobject_ptr<WebKitWebView> make_web_view(WebKitWebContext* context, WebKitUserCo
 }  // namespace
 
 run_outcome app_builder::run(const application_context& context) {
-    const launch current = current_launch();
+    const platform::launch current = platform::current_launch();
     const bool sandboxed = web_sandbox_wanted();
     if (!sandboxed) std::fputs("rarezaru: RAREZARU_WEB_SANDBOX=off: the page runs without its sandbox\n", stderr);
     // Making the namespaces takes tens of milliseconds; the probe runs while the display opens.
@@ -260,12 +186,7 @@ run_outcome app_builder::run(const application_context& context) {
     create_storage_folders(storage);
     if (!gtk_init_check(nullptr, nullptr)) return {EXIT_FAILURE, "cannot open the display"};
     gtk::adopt_ui_thread();
-#ifdef RAREZARU_AUTOMATION
-    // Test builds only: lets the end-to-end tests reach the shell-failure path on purpose.
-    if (g_strcmp0(g_getenv("RAREZARU_TEST_FAULT"), "shell") == 0) {
-        return {EXIT_FAILURE, "shell failure forced by RAREZARU_TEST_FAULT"};
-    }
-#endif
+    if (auto forced = gtk::automation::forced_failure()) return {EXIT_FAILURE, std::move(forced)};
     const std::string title(context.window.title);
     g_set_application_name(title.c_str());
 
@@ -279,17 +200,16 @@ run_outcome app_builder::run(const application_context& context) {
     auto content = gobject_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     auto view = make_web_view(web_context.get(), content.get());
     gtk::main_window window{context.window, view.get()};
-    bridge calls{handler_, services_, host, window};
+    const auto window_service = make_window_service(window);
+    std::vector<service*> services{window_service.get()};
+    for (const auto& registered : services_) services.push_back(registered.get());
+    bridge calls{std::move(services), host};
     gtk::install_script_bridge(view.get(), content.get(), calls);
     host.attach(view.get());
 
     g_signal_connect(view.get(), "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view.get(), "web-process-terminated", G_CALLBACK(on_web_process_terminated), &host);
-#ifdef RAREZARU_AUTOMATION
-    webkit_web_context_set_automation_allowed(web_context.get(), TRUE);
-    g_signal_connect(web_context.get(), "automation-started", G_CALLBACK(on_automation_started), view.get());
-    g_signal_connect(view.get(), "close", G_CALLBACK(on_view_close), &window);
-#endif
+    gtk::automation::allow(web_context.get(), view.get(), window);
 
     std::string document = std::string(gtk::app_origin) + std::string(context.window.document);
     if (!context.document_query.empty()) document += "?" + context.document_query;
@@ -303,7 +223,7 @@ run_outcome app_builder::run(const application_context& context) {
     host.stop();
     if (host.failure()) return {EXIT_FAILURE, host.failure()};
     if (host.restart_requested()) {
-        if (auto error = start_again(current)) return {EXIT_FAILURE, std::move(error)};
+        if (auto error = platform::start_again(current)) return {EXIT_FAILURE, std::move(error)};
     }
     return {host.exit_status(), std::nullopt};
 }

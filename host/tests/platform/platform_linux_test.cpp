@@ -1,4 +1,4 @@
-#include "commands/platform.hpp"
+#include "platform/platform.hpp"
 
 #include "test_support.hpp"
 
@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-namespace rarezaru::commands::platform {
+namespace rarezaru::platform {
+namespace testing = commands::testing;
 namespace {
 
 using std::filesystem::path;
@@ -36,28 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
                       data_folder_case{"nothing_known", std::nullopt, std::nullopt, std::nullopt}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(EnvironmentVariable, GivesOnlyValuesThatAreValidUnicode) {
-    const char* name = "REVAVUZAD_EVIDIRAD";
-    {
-        const testing::scoped_environment_variable set(name, "/games/caf\xC3\xA9/lockfile");
-        EXPECT_EQ(environment_variable(name), "/games/caf\xC3\xA9/lockfile");
-    }
-    {
-        const testing::scoped_environment_variable set(name, "/games/caf\xE9/lockfile");
-        EXPECT_EQ(environment_variable(name), std::nullopt);
-    }
-    {
-        const testing::scoped_environment_variable unset(name, std::nullopt);
-        EXPECT_EQ(environment_variable(name), std::nullopt);
-    }
-}
-
 TEST(ExecutablePath, NamesThisTestProgram) {
     const auto executable = executable_path();
     ASSERT_TRUE(executable.has_value());
     EXPECT_TRUE(executable->is_absolute());
-    EXPECT_EQ(executable->filename(), "commands_file_tests");
+    EXPECT_EQ(executable->filename(), "platform_tests");
 }
 
 }  // namespace
-}  // namespace rarezaru::commands::platform
+}  // namespace rarezaru::platform

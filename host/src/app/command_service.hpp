@@ -2,10 +2,10 @@
 
 #include "commands/command_result.hpp"
 #include "host_settings.hpp"
-#include "shell/reply.hpp"
-#include "shell/shell.hpp"
+#include "shell/service.hpp"
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace rarezaru::host {
@@ -21,12 +21,10 @@ struct command_bodies {
 // The real commands, connecting where the settings say and trusting their root.
 command_bodies real_command_bodies(host_settings settings);
 
-// Resolves the call with the result's value or rejects it with its failure text.
-void answer_with(const shell::reply& answer, const commands::command_result& result);
-
-// The host's one command handler. Names match exactly. lcu_get and live_get need a string "path"
-// (else an argument error, and the body does not run). All three run as tasks that answer when
-// done, so no command holds the UI thread. Any other name is declined.
-shell::command_handler make_command_handler(command_bodies bodies);
+// The service of the host's commands. Names match exactly. Arguments are checked as the bridge
+// contract gives them (lcu_get and live_get need a string "path"; else an argument error, and the
+// body does not run). All three run as tasks that answer when done, so no command holds the UI
+// thread. Any other name is declined.
+std::unique_ptr<shell::service> make_command_service(command_bodies bodies);
 
 }  // namespace rarezaru::host

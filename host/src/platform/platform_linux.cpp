@@ -1,6 +1,4 @@
-#include "commands/platform.hpp"
-
-#include "commands/utf8.hpp"
+#include "platform/platform.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +10,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace rarezaru::commands::platform {
+namespace rarezaru::platform {
 namespace {
 
 std::optional<std::filesystem::path> absolute_folder_from(const char* name) {
@@ -42,7 +40,7 @@ private:
 
 std::optional<std::string> environment_variable(const char* name) {
     const char* value = std::getenv(name);
-    if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
+    if (value == nullptr) return std::nullopt;
     return std::string(value);
 }
 
@@ -95,4 +93,4 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
     return content;
 }
 
-}  // namespace rarezaru::commands::platform
+}  // namespace rarezaru::platform

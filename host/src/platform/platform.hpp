@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-// What the commands need from the operating system. Each platform implements these in its own file
-// (platform_linux.cpp, ...); nothing else in the commands knows which system runs.
-namespace rarezaru::commands::platform {
+// What the host asks of the operating system about files, folders and the environment. Each system
+// implements these in its own file (platform_linux.cpp, ...); no other folder of the host calls the
+// system itself, and none knows which system runs.
+namespace rarezaru::platform {
 
-// An environment variable's value as UTF-8; nothing when it is unset or not valid Unicode.
+// An environment variable's bytes as the system holds them; nothing when it is unset.
 std::optional<std::string> environment_variable(const char* name);
 
 // The per-user, machine-local application data folder; nothing when it cannot be determined.
@@ -33,4 +34,4 @@ bool statistics_beside_working_folder();
 // a look and the open cannot hold the caller. Never reads more than max_bytes + 1 bytes.
 std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
 
-}  // namespace rarezaru::commands::platform
+}  // namespace rarezaru::platform

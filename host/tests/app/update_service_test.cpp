@@ -1,4 +1,4 @@
-#include "shell/service.hpp"
+#include "services.hpp"
 
 #include "artifact_server.hpp"
 #include "test_doubles.hpp"
@@ -40,7 +40,7 @@ struct service_fixture {
                                           executable,
                                           {10s, 1 << 20, artifact_server::root_pem(), 10s},
                                           {10s, 1 << 20, artifact_server::root_pem(), 10s}};
-        service = shell::make_update_service(std::make_shared<update::updater>(std::move(settings)));
+        service = host::make_update_service(std::make_shared<update::updater>(std::move(settings)));
     }
 
     std::string manifest() const {

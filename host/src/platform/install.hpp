@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace rarezaru::update {
+namespace rarezaru::platform {
 
 struct install_failure {
     std::string reason;
@@ -26,4 +26,4 @@ struct install_failure {
 // the system's error and keep running.
 std::optional<install_failure> install_artifact(const std::filesystem::path& executable, std::string_view artifact);
 
-}  // namespace rarezaru::update
+}  // namespace rarezaru::platform

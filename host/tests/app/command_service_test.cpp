@@ -1,4 +1,4 @@
-#include "command_handler.hpp"
+#include "command_service.hpp"
 #include "contract/bridge.hpp"
 
 #include "test_doubles.hpp"
@@ -11,7 +11,7 @@
 namespace {
 
 using rarezaru::commands::command_result;
-using rarezaru::shell::command_call;
+using rarezaru::shell::service_call;
 using rarezaru::test::recorded_reply;
 using answers = std::vector<std::pair<bool, std::string>>;
 
@@ -39,12 +39,12 @@ struct recorded_bodies {
 struct command_handler_fixture : testing::Test {
     recorded_bodies bodies;
     rarezaru::test::manual_runtime host;
-    rarezaru::shell::command_handler handler = rarezaru::host::make_command_handler(bodies.bodies());
+    std::unique_ptr<rarezaru::shell::service> handler = rarezaru::host::make_command_service(bodies.bodies());
 
     // Hands one call to the handler: whether it took it, and the reply to watch.
     std::pair<bool, recorded_reply> call(const std::string& name, const nlohmann::json& args) {
         recorded_reply reply;
-        const bool taken = handler(command_call{name, args, reply.answer}, host);
+        const bool taken = handler->handle(service_call{name, args, reply.answer}, host);
         return {taken, reply};
     }
 };

@@ -1,4 +1,4 @@
-#include "update/install.hpp"
+#include "platform/install.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace rarezaru::update {
+namespace rarezaru::platform {
 namespace {
 
 install_failure system_failure(const std::string& what) { return install_failure{what + ": " + std::strerror(errno)}; }
@@ -80,4 +80,4 @@ std::optional<install_failure> install_artifact(const std::filesystem::path& exe
     return std::nullopt;
 }
 
-}  // namespace rarezaru::update
+}  // namespace rarezaru::platform
