@@ -2,6 +2,7 @@
 #include "update/updater.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace rarezaru::update {
@@ -19,6 +20,11 @@ updater_settings built_in_settings(std::filesystem::path executable) {
     // root of our own: the update server's certificate must chain to the system's trust store.
     settings.manifest_download = {30s, 1u << 20, {}, 30s};
     settings.artifact_download = {15min, 256u << 20, {}, 30s};
+    // The package installer now owns the update; it may replace this program at any moment.
+    settings.end_after_handover = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
 #ifdef RAREZARU_AUTOMATION
     return with_test_overrides(std::move(settings), [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
@@ -36,6 +42,7 @@ updater_settings with_test_overrides(updater_settings settings, const variable_l
         settings.manifest_download.root_certificate_pem = *root;
         settings.artifact_download.root_certificate_pem = std::move(*root);
     }
+    if (auto kind = variable("RAREZARU_TEST_PACKAGE_KIND")) settings.platform.kind = std::move(*kind);
     return settings;
 }
 

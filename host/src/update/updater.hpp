@@ -20,6 +20,8 @@ struct updater_settings {
     std::filesystem::path executable;  // the file an update replaces
     download_settings manifest_download;
     download_settings artifact_download;
+    // A packaged install ("deb" kind) runs this once the system's installer has the package.
+    std::function<void()> end_after_handover;
 };
 
 // The compiled-in settings, for the program at `executable`. In automation builds (never a
@@ -29,7 +31,8 @@ updater_settings built_in_settings(std::filesystem::path executable);
 // The end-to-end tests point an automation build at their own loopback update server, signing key
 // and test root, all made at test time: RAREZARU_TEST_UPDATE_URL (the manifest),
 // RAREZARU_TEST_UPDATE_PUBKEY (the public-key setting's form) and RAREZARU_TEST_UPDATE_ROOT_PEM (PEM
-// text of the one root to trust). `variable` reads one; unset ones leave the setting as it is.
+// text of the one root to trust); RAREZARU_TEST_PACKAGE_KIND makes the one test build act as
+// either packaging kind. `variable` reads one; unset ones leave the setting as it is.
 using variable_lookup = std::function<std::optional<std::string>(const char* name)>;
 updater_settings with_test_overrides(updater_settings settings, const variable_lookup& variable);
 
