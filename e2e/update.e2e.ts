@@ -312,8 +312,8 @@ describe('a refused update leaves the old program byte for byte', () => {
 describe('a packaged install hands the verified package to the system\'s package installer', () => {
   let packageRelease: Release;
   let installerScript: string;
-  /** Stands in for the system's data folders, so that no program installed on this machine answers. */
-  let systemData: string;
+  /** The programs of this machine that open Debian packages, which the tests' user sets aside. */
+  let machineInstallers: string[];
 
   beforeAll(async () => {
     packageRelease = await signed(packageBytes, 'package', '0.3.1', releaseKey, 'linux-x86_64-deb');
@@ -325,8 +325,14 @@ describe('a packaged install hands the verified package to the system\'s package
         'mv "$RAREZARU_E2E_HANDED.part" "$RAREZARU_E2E_HANDED"\n',
     );
     await chmod(installerScript, 0o755);
-    systemData = join(work, 'system-data');
-    await mkdir(systemData, { recursive: true });
+    machineInstallers = [];
+    for (const folder of ['/usr/share/applications', '/usr/local/share/applications']) {
+      for (const name of existsSync(folder) ? await readdir(folder) : []) {
+        if (!name.endsWith('.desktop')) continue;
+        const entry = await readFile(join(folder, name), 'utf8').catch(() => '');
+        if (/^MimeType=.*application\/vnd\.debian\.binary-package/m.test(entry)) machineInstallers.push(name);
+      }
+    }
   });
 
   interface Packaged extends Installed {
@@ -351,24 +357,26 @@ describe('a packaged install hands the verified package to the system\'s package
     const start = join(folder, 'start.sh');
     await writeFile(start, `#!/bin/sh\n"${program}" "$@"\necho $? > "${exitStatus}"\n`);
     await chmod(start, 0o755);
+    // The user's own choice comes first; without one, the machine's programs are set aside too.
     const installerFiles = {
       'share/applications/test-package-installer.desktop':
         '[Desktop Entry]\nType=Application\nName=Test package installer\nNoDisplay=true\n' +
         `Exec=${installerScript} %f\nMimeType=application/vnd.debian.binary-package;\n`,
       'config/mimeapps.list': '[Default Applications]\napplication/vnd.debian.binary-package=test-package-installer.desktop\n',
     };
+    const noInstaller = {
+      'config/mimeapps.list': `[Removed Associations]\napplication/vnd.debian.binary-package=${machineInstallers.map((id) => `${id};`).join('')}\n`,
+    };
     const app = await launchApp(display, {
       binary: start,
       program,
-      files: withInstaller ? installerFiles : {},
+      files: withInstaller ? installerFiles : noInstaller,
       env: {
         RAREZARU_TEST_UPDATE_URL: server.manifestUrl,
         RAREZARU_TEST_UPDATE_PUBKEY: releaseKey.publicKeyBase64,
         RAREZARU_TEST_UPDATE_ROOT_PEM: server.rootPem,
         RAREZARU_TEST_PACKAGE_KIND: 'deb',
         RAREZARU_E2E_HANDED: handed,
-        XDG_DATA_DIRS: systemData,
-        XDG_CONFIG_DIRS: systemData,
       },
     });
     try {
