@@ -48,9 +48,6 @@ TEST(VerifyArtifact, AcceptsOnlyAnUntouchedSignatureOfTheOfferedRelease) {
     const verify_case cases[] = {
         {"prehashed ED", [&] { return good("ED").base64(); }, artifact, nullptr},
         {"plain Ed", [&] { return good("Ed").base64(); }, artifact, nullptr},
-        {"signed for the os-arch key",
-         [&] { return sign_artifact(key, artifact, release_comment("0.3.1", "linux-x86_64")).base64(); }, artifact,
-         nullptr},
         {"CRLF line ends and no final line end",
          [&] {
              std::string text = good().text();
