@@ -51,9 +51,13 @@ appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.meta
   fail "appstreamcli refused the AppStream metadata"
 
 # Errors fail the check; warnings and notes are printed for the maintainer.
-lintian_output=$(lintian --no-cfg --fail-on none "$package" 2>&1) || true
-[ -n "$lintian_output" ] && printf '%s\n' "$lintian_output"
-if grep -q '^E: ' <<<"$lintian_output"; then fail "lintian reports errors"; fi
+if lintian_output=$(lintian --no-cfg --fail-on none "$package" 2>&1); then
+  [ -n "$lintian_output" ] && printf '%s\n' "$lintian_output"
+  if grep -q '^E: ' <<<"$lintian_output"; then fail "lintian reports errors"; fi
+else
+  printf '%s\n' "$lintian_output" >&2
+  fail "lintian could not check the package"
+fi
 
 [ "$failed" -eq 0 ] && echo "check-package: $(basename "$package") is sound"
 exit "$failed"

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace rarezaru::update {
 namespace {
@@ -25,11 +26,20 @@ struct error_free {
     void operator()(GError* error) const { g_error_free(error); }
 };
 
-// Written under a temporary name and renamed, so the handler never sees half a package.
+// Where the package waits for the installer: the user's cache folder, which outlives this program.
+std::filesystem::path package_folder() { return std::filesystem::path(g_get_user_cache_dir()) / "rarezaru" / "updates"; }
+
+// Written under a temporary name and renamed, so the handler never sees half a package. The folder
+// keeps only this package: the ones handed over before have been installed or given up.
 std::optional<install_failure> write_package(const std::filesystem::path& path, std::string_view package) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error) return install_failure{"cannot create " + path.parent_path().string() + ": " + error.message()};
+    std::vector<std::filesystem::path> earlier;
+    for (std::filesystem::directory_iterator entry(path.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
+        earlier.push_back(entry->path());
+    }
+    for (const auto& old : earlier) std::filesystem::remove(old, error);
     const std::filesystem::path partial = path.string() + ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -50,16 +60,12 @@ std::optional<install_failure> write_package(const std::filesystem::path& path, 
 
 }  // namespace
 
-std::filesystem::path package_download_folder() {
-    return std::filesystem::path(g_get_user_cache_dir()) / "rarezaru" / "updates";
-}
-
 std::optional<install_failure> hand_package_to_installer(std::string_view package, const std::string& file_name) {
     // Looked up before anything is written: with no handler there is nothing to leave behind.
     const gobject_ptr<GAppInfo> handler(g_app_info_get_default_for_type(debian_package_type, FALSE));
     if (!handler) return install_failure{std::string("no program is set to open Debian packages (") + debian_package_type + ")"};
 
-    const std::filesystem::path path = package_download_folder() / file_name;
+    const std::filesystem::path path = package_folder() / file_name;
     if (auto failed = write_package(path, package)) return failed;
 
     const gobject_ptr<GFile> file(g_file_new_for_path(path.c_str()));
