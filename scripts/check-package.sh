@@ -15,7 +15,8 @@ expected_files() {
     "./usr/share/applications/$app_id.desktop" \
     "./usr/share/metainfo/$app_id.metainfo.xml" \
     ./usr/share/doc/rarezaru/changelog.gz \
-    ./usr/share/doc/rarezaru/copyright
+    ./usr/share/doc/rarezaru/copyright \
+    ./usr/share/man/man1/rarezaru.1.gz
   for size in 16 24 32 48 64 128 256 512; do
     printf './usr/share/icons/hicolor/%sx%s/apps/%s.png\n' "$size" "$size" "$app_id"
   done
