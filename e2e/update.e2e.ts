@@ -2,15 +2,16 @@
 // update server whose root, signing keys and signed builds are made at test time with the release
 // script. The test build reads the server's address, key and root from RAREZARU_TEST_UPDATE_*.
 import { createHash } from 'node:crypto';
+import { existsSync } from 'node:fs';
 import { chmod, copyFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { appBinary, launchApp, nextVersionBinary, type RunningApp } from './support/app';
+import { appBinary, launchApp, nextVersionBinary, testPackage, type RunningApp } from './support/app';
 import { startDisplay, type Display } from './support/display';
 import { waitFor } from './support/processes';
 import { allProcesses, isRunning } from './support/proctree';
-import { makeSigningKey, signRelease, withSignature, type Release, type SigningKey } from './support/release';
+import { makeSigningKey, signRelease, underPlatformKey, withSignature, type Release, type SigningKey } from './support/release';
 import { startUpdateServer, type ArtifactServing, type UpdateServer } from './support/update-server';
 import type { Session } from './support/webdriver';
 import { X11 } from './support/x11';
@@ -25,6 +26,8 @@ let oldBytes: Buffer;
 /** The offered build: the same test build made as version 0.3.1. */
 let newBytes: Buffer;
 let goodRelease: Release;
+/** The Debian package that ./test packs, offered to packaged installs. */
+let packageBytes: Buffer;
 
 const artifactPath = '/rarezaru-0.3.1';
 const offerText = 'Update to v0.3.1';
@@ -42,13 +45,13 @@ function digest(bytes: Buffer): string {
   return createHash('sha256').update(bytes).digest('hex');
 }
 
-/** Writes `bytes` under `name` in the work folder and signs it as `version` with `key`. */
-async function signed(bytes: Buffer, name: string, version: string, key: SigningKey): Promise<Release> {
+/** Writes `bytes` under `name` in the work folder and signs it as `version` of `platform` with `key`. */
+async function signed(bytes: Buffer, name: string, version: string, key: SigningKey, platform?: string): Promise<Release> {
   const dir = join(work, name);
   await mkdir(dir, { recursive: true });
   const path = join(dir, 'rarezaru');
   await writeFile(path, bytes);
-  return signRelease(key, path, version, `${server.origin}${artifactPath}`);
+  return signRelease(key, path, version, `${server.origin}${artifactPath}`, platform);
 }
 
 beforeAll(async () => {
@@ -60,6 +63,7 @@ beforeAll(async () => {
   oldBytes = await readFile(appBinary());
   newBytes = await readFile(nextVersionBinary());
   goodRelease = await signed(newBytes, 'good', '0.3.1', releaseKey);
+  packageBytes = await readFile(testPackage());
 });
 
 afterAll(async () => {
@@ -269,6 +273,13 @@ describe('a refused update leaves the old program byte for byte', () => {
       },
     },
     {
+      name: 'a package signed for packaged installs, listed under the key every Linux build reads',
+      prepare: async () => {
+        const forPackages = await signed(packageBytes, 'package-for-every-build', '0.3.1', releaseKey, 'linux-x86_64-deb');
+        return { manifest: underPlatformKey(forPackages.manifest, 'linux-x86_64'), serving: { bytes: packageBytes, withLength: true } };
+      },
+    },
+    {
       name: 'a download cut off half-way',
       prepare: async () => ({
         manifest: goodRelease.manifest,
@@ -293,6 +304,161 @@ describe('a refused update leaves the old program byte for byte', () => {
       expect(artifactRequests() - requestsBefore).toBe(1);
       expect(digest(await readFile(program))).toBe(digest(oldBytes));
       expect(await readdir(folder)).toEqual(['rarezaru']);
+      expect(await isRunning(app.pid)).toBe(true);
+    });
+  });
+});
+
+describe('a packaged install hands the verified package to the system\'s package installer', () => {
+  let packageRelease: Release;
+  let installerScript: string;
+  /** The programs of this machine that open Debian packages, which the tests' user sets aside. */
+  let machineInstallers: string[];
+
+  beforeAll(async () => {
+    packageRelease = await signed(packageBytes, 'package', '0.3.1', releaseKey, 'linux-x86_64-deb');
+    installerScript = join(work, 'package-installer.sh');
+    await writeFile(
+      installerScript,
+      '#!/bin/sh\n# Stands in for the package installer: keeps the file it was given and its arguments.\n' +
+        'cp "$1" "$RAREZARU_E2E_HANDED.deb"\nprintf \'%s\\n\' "$@" > "$RAREZARU_E2E_HANDED.part"\n' +
+        'mv "$RAREZARU_E2E_HANDED.part" "$RAREZARU_E2E_HANDED"\n',
+    );
+    await chmod(installerScript, 0o755);
+    machineInstallers = [];
+    for (const folder of ['/usr/share/applications', '/usr/local/share/applications']) {
+      for (const name of existsSync(folder) ? await readdir(folder) : []) {
+        if (!name.endsWith('.desktop')) continue;
+        const entry = await readFile(join(folder, name), 'utf8').catch(() => '');
+        if (/^MimeType=.*application\/vnd\.debian\.binary-package/m.test(entry)) machineInstallers.push(name);
+      }
+    }
+  });
+
+  interface Packaged extends Installed {
+    /** Where the stand-in installer writes the arguments it was started with. */
+    readonly handed: string;
+    /** Where the start script writes the program's exit status once it has ended. */
+    readonly exitStatus: string;
+  }
+
+  /**
+   * Installs the test build as a packaged install (the package kind, through the test override)
+   * with or without a program set for Debian packages in its user's data folders, and starts it
+   * through a script that records its exit status.
+   */
+  async function withPackagedApp(withInstaller: boolean, body: (packaged: Packaged) => Promise<void>): Promise<void> {
+    const folder = await mkdtemp(join(tmpdir(), 'rarezaru-e2e-packaged-'));
+    const program = join(folder, 'rarezaru');
+    const exitStatus = join(folder, 'exit-status');
+    const handed = join(folder, 'handed');
+    await copyFile(appBinary(), program);
+    await chmod(program, 0o755);
+    const start = join(folder, 'start.sh');
+    await writeFile(start, `#!/bin/sh\n"${program}" "$@"\necho $? > "${exitStatus}"\n`);
+    await chmod(start, 0o755);
+    // The user's own choice comes first; without one, the machine's programs are set aside too.
+    const installerFiles = {
+      'share/applications/test-package-installer.desktop':
+        '[Desktop Entry]\nType=Application\nName=Test package installer\nNoDisplay=true\n' +
+        `Exec=${installerScript} %f\nMimeType=application/vnd.debian.binary-package;\n`,
+      'config/mimeapps.list': '[Default Applications]\napplication/vnd.debian.binary-package=test-package-installer.desktop\n',
+    };
+    const noInstaller = {
+      'config/mimeapps.list': `[Removed Associations]\napplication/vnd.debian.binary-package=${machineInstallers.map((id) => `${id};`).join('')}\n`,
+    };
+    const app = await launchApp(display, {
+      binary: start,
+      program,
+      files: withInstaller ? installerFiles : noInstaller,
+      env: {
+        RAREZARU_TEST_UPDATE_URL: server.manifestUrl,
+        RAREZARU_TEST_UPDATE_PUBKEY: releaseKey.publicKeyBase64,
+        RAREZARU_TEST_UPDATE_ROOT_PEM: server.rootPem,
+        RAREZARU_TEST_PACKAGE_KIND: 'deb',
+        RAREZARU_E2E_HANDED: handed,
+      },
+    });
+    try {
+      await body({ app, folder, program, handed, exitStatus });
+    } finally {
+      await app.stop();
+      await rm(folder, { recursive: true, force: true });
+    }
+  }
+
+  async function textOnceWritten(what: string, path: string): Promise<string> {
+    return waitFor(what, async () => (existsSync(path) ? (await readFile(path, 'utf8')).trim() || undefined : undefined), 30000);
+  }
+
+  test('the package installer gets the verified package, and the program ends with status 0 without relaunching', async () => {
+    server.setManifest(packageRelease.manifest);
+    server.serveArtifact(artifactPath, { bytes: packageBytes, withLength: true });
+    const downloadsBefore = artifactRequests();
+    await withPackagedApp(true, async ({ app, program, handed, exitStatus }) => {
+      await untilOffered(app.session, Date.now());
+      await clickUpdate(app.session);
+      const given = await textOnceWritten('the package installer to start', handed);
+      expect(given).toBe(join(app.home, 'cache/rarezaru/updates/rarezaru_0.3.1.deb'));
+      expect(digest(await readFile(`${handed}.deb`))).toBe(digest(packageBytes));
+      expect(await textOnceWritten('the program to end', exitStatus)).toBe('0');
+      expect(artifactRequests() - downloadsBefore).toBe(1);
+      // The installer replaces the program: it was neither written over nor started again.
+      expect(digest(await readFile(program))).toBe(digest(oldBytes));
+      expect((await allProcesses()).some((info) => info.exe === program)).toBe(false);
+    });
+  });
+
+  test('with no program set for Debian packages, "Update failed - try again" and the program keeps running', async () => {
+    server.setManifest(packageRelease.manifest);
+    server.serveArtifact(artifactPath, { bytes: packageBytes, withLength: true });
+    await withPackagedApp(false, async ({ app, program, exitStatus }) => {
+      await untilOffered(app.session, Date.now());
+      await clickUpdate(app.session);
+      const button = await untilButton(app.session, 'the failure', (shown) => shown.text === failedText);
+      expect(button).toEqual({ hidden: false, text: failedText, disabled: false });
+      expect(await isRunning(app.pid)).toBe(true);
+      expect(existsSync(exitStatus)).toBe(false);
+      expect(digest(await readFile(program))).toBe(digest(oldBytes));
+    });
+  });
+
+  const refused: { name: string; prepare: () => Promise<{ manifest: string; serving: ArtifactServing }> }[] = [
+    {
+      name: 'a tampered package',
+      prepare: async () => {
+        const tampered = Buffer.from(packageBytes);
+        const at = Math.floor(tampered.length / 2);
+        tampered[at] = (tampered[at] ?? 0) ^ 0x01;
+        return { manifest: packageRelease.manifest, serving: { bytes: tampered, withLength: true } };
+      },
+    },
+    {
+      name: 'an older signed package offered again as 0.3.1',
+      prepare: async () => {
+        const older = await signed(packageBytes, 'older-package', '0.2.9', releaseKey, 'linux-x86_64-deb');
+        return { manifest: withSignature(packageRelease.manifest, older.signature), serving: { bytes: packageBytes, withLength: true } };
+      },
+    },
+    {
+      name: 'a bare executable signed as such, listed under the package key',
+      prepare: async () => ({
+        manifest: underPlatformKey(goodRelease.manifest, 'linux-x86_64-deb'),
+        serving: { bytes: newBytes, withLength: true },
+      }),
+    },
+  ];
+
+  test.each(refused)('$name is refused: the package installer is never started', async ({ prepare }) => {
+    const { manifest, serving } = await prepare();
+    server.setManifest(manifest);
+    server.serveArtifact(artifactPath, serving);
+    await withPackagedApp(true, async ({ app, handed, exitStatus }) => {
+      await untilOffered(app.session, Date.now());
+      await clickUpdate(app.session);
+      await untilButton(app.session, 'the failure', (shown) => shown.text === failedText && !shown.disabled);
+      expect(existsSync(handed)).toBe(false);
+      expect(existsSync(exitStatus)).toBe(false);
       expect(await isRunning(app.pid)).toBe(true);
     });
   });

@@ -9,8 +9,11 @@ build_packages=(build-essential cmake pkg-config ninja-build libgtk-3-dev libweb
   # The web process's sandbox: WebKitGTK runs it under bubblewrap, its D-Bus through the proxy.
   bubblewrap xdg-dbus-proxy)
 display_packages=(xvfb xauth x11-utils xdotool openbox imagemagick)
-# clang and its runtime (libFuzzer, sanitizers) build the fuzz targets.
-test_packages=(webkit2gtk-driver chromium clang libclang-rt-dev)
+# The Debian package: CPack reads the program's libraries with file and dpkg-shlibdeps.
+package_packages=(dpkg-dev file)
+# clang and its runtime (libFuzzer, sanitizers) build the fuzz targets; lintian,
+# desktop-file-validate and appstreamcli check the package.
+test_packages=(webkit2gtk-driver chromium clang libclang-rt-dev lintian desktop-file-utils appstream)
 # The statistics producer (./stats, and its suites in ./test): JSON, gzip, OpenMPI, and Python for the
 # benchmark's reference script; the collector's HTTPS client (libcurl, the system's trust store), and
 # for its tests a loopback HTTPS server with a root made by OpenSSL. Node.js comes as for the others

@@ -28,6 +28,13 @@ export function nextVersionBinary(): string {
   return builtBinary('RAREZARU_E2E_NEXT_BINARY', 'build/test-next/host/src/app/rarezaru');
 }
 
+/** The Debian package that ./test packs from the test build. */
+export function testPackage(): string {
+  const folder = 'build/test-package';
+  const found = existsSync(join(repoRoot, folder)) ? readdirSync(join(repoRoot, folder)).filter((name) => name.endsWith('.deb')) : [];
+  return builtBinary('RAREZARU_E2E_PACKAGE', join(folder, found.length === 1 ? (found[0] as string) : 'rarezaru_VERSION_ARCH.deb'));
+}
+
 /** WebKitGTK's own sample browser, shipped with the library in its multiarch folder. */
 export function miniBrowser(): string {
   const folder = readdirSync('/usr/lib').find((name) => existsSync(join('/usr/lib', name, 'webkit2gtk-4.1/MiniBrowser')));
@@ -37,6 +44,8 @@ export function miniBrowser(): string {
 
 export interface LaunchOptions {
   binary?: string;
+  /** The program that `binary` starts, when `binary` is a script around it; `binary` by default. */
+  program?: string;
   args?: readonly string[];
   /** Added to the app's environment; undefined removes a variable. */
   env?: Record<string, string | undefined>;
@@ -76,6 +85,7 @@ export function privateEnvironment(display: Display, home: string): NodeJS.Proce
 
 export async function launchApp(display: Display, options: LaunchOptions = {}): Promise<RunningApp> {
   const binary = realpathSync(options.binary ?? appBinary());
+  const program = options.program === undefined ? binary : realpathSync(options.program);
   const home = options.home ?? (await mkdtemp(join(tmpdir(), 'rarezaru-e2e-home-')));
   const env = privateEnvironment(display, home);
   for (const [name, value] of Object.entries(options.env ?? {})) {
@@ -101,7 +111,7 @@ export async function launchApp(display: Display, options: LaunchOptions = {}): 
     const driverPid = driver.process.child.pid ?? 0;
     const pid = await waitFor('the launched program among the driver\'s children', async () => {
       const tree = await processTree(driverPid);
-      return tree.find((info) => info.exe === binary)?.pid;
+      return tree.find((info) => info.exe === program)?.pid;
     });
     return { session, driver, pid, home, stop };
   } catch (error) {

@@ -27,15 +27,25 @@ export interface Release {
   readonly signature: string;
 }
 
-/** Signs `artifactPath` as `version` and writes the manifest beside it, offering it at `url`. */
-export async function signRelease(key: SigningKey, artifactPath: string, version: string, url: string): Promise<Release> {
+/**
+ * Signs `artifactPath` as `version` for `platform` (the script's default, the bare executable, when
+ * absent) and writes the manifest beside it, offering it at `url`.
+ */
+export async function signRelease(key: SigningKey, artifactPath: string, version: string, url: string, platform?: string): Promise<Release> {
   const manifestPath = `${artifactPath}.json`;
   await output(process.execPath, [
     signScript, 'sign', '--key', key.path, '--artifact', artifactPath, '--version', version, '--url', url,
-    '--notes', `Test release ${version}`, '--manifest', manifestPath,
+    '--notes', `Test release ${version}`, '--manifest', manifestPath, ...(platform === undefined ? [] : ['--platform', platform]),
   ]);
   const [manifest, signature] = await Promise.all([readFile(manifestPath, 'utf8'), readFile(`${artifactPath}.sig`, 'utf8')]);
   return { manifest, signature };
+}
+
+/** `manifest` with its one platform entry listed under `key` instead. */
+export function underPlatformKey(manifest: string, key: string): string {
+  const parsed = JSON.parse(manifest) as { platforms: Record<string, unknown> };
+  parsed.platforms = { [key]: Object.values(parsed.platforms)[0] };
+  return JSON.stringify(parsed, null, 2);
 }
 
 /** `manifest` with every platform entry's signature replaced by `signature` (a signature file's text). */

@@ -68,7 +68,7 @@ const harness_key& key() {
     return made;
 }
 
-const update::offered_release offered{"0.3.1", {"linux-x86_64-bin", "linux-x86_64"}};
+const update::offered_release offered{"0.3.1", "linux-x86_64-bin"};
 
 // The signature file of `artifact` ("Ed": the artifact itself is signed) with `trusted_comment`.
 std::string signature_file(std::string_view trusted_comment) {
@@ -91,7 +91,7 @@ void require_bound(const std::string& signature_base64) {
     other.back() = '!';
     fuzz::require(update::verify_artifact(other, signature_base64, key().public_part, offered).has_value(),
                   "the signature also verifies another artifact");
-    const update::offered_release later{"0.3.2", offered.platform_keys};
+    const update::offered_release later{"0.3.2", offered.platform_key};
     fuzz::require(update::verify_artifact(artifact, signature_base64, key().public_part, later).has_value(),
                   "the signature also verifies another version");
 }
@@ -122,13 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try_signature(update::encode_base64(text));
 
     // The first line as a trusted comment under a genuine signature: accepted only when it names the
-    // offered version and one of the offered platforms as whole fields.
+    // offered version and the offered platform key as whole fields.
     const std::string_view comment = text.substr(0, text.find('\n'));
     const std::string signature = update::encode_base64(signature_file(comment));
     if (!update::verify_artifact(artifact, signature, key().public_part, offered)) {
         fuzz::require(has_field(comment, "version:0.3.1"), "accepted without naming the offered version");
-        fuzz::require(has_field(comment, "platform:linux-x86_64-bin") || has_field(comment, "platform:linux-x86_64"),
-                      "accepted without naming this platform");
+        fuzz::require(has_field(comment, "platform:linux-x86_64-bin"), "accepted without naming this platform key");
         require_bound(signature);
     }
     return 0;

@@ -1,5 +1,8 @@
 #!/usr/bin/env node
-// Signs a built Rarezaru executable for the self-update and writes the update manifest.
+// Signs a built Rarezaru executable or Debian package for the self-update and writes the update
+// manifest. --platform names what the artifact is: linux-x86_64-bin (the bare executable, the
+// default) or linux-x86_64-deb (the package, which a packaged install hands to the system's
+// package installer).
 //
 //   node tools/release/sign-update.mjs public-key --key KEY.pem [--base64]
 //   node tools/release/sign-update.mjs sign --key KEY.pem --artifact FILE --version 0.3.1 --url URL

@@ -6,8 +6,12 @@ import { createHash, createPrivateKey, createPublicKey, sign } from 'node:crypto
 /** The versions the host accepts: MAJOR.MINOR.PATCH with optional pre-release and build parts. */
 const semanticVersion =
   /^(0|[1-9]\d*)\.(0|[1-9]\d*)\.(0|[1-9]\d*)(?:-((?:0|[1-9]\d*|\d*[A-Za-z-][0-9A-Za-z-]*)(?:\.(?:0|[1-9]\d*|\d*[A-Za-z-][0-9A-Za-z-]*))*))?(?:\+[0-9A-Za-z-]+(?:\.[0-9A-Za-z-]+)*)?$/;
-/** "{os}-{arch}" or "{os}-{arch}-{kind}", e.g. "linux-x86_64-bin". */
-const platformKey = /^[a-z0-9_]+-[a-z0-9_]+(?:-[a-z0-9_]+)?$/;
+/**
+ * "{os}-{arch}-{kind}": "linux-x86_64-bin" for the bare executable, "linux-x86_64-deb" for the
+ * Debian package. The kind is always named: the host refuses a signature for another kind, so that
+ * a package is never written over an executable nor an executable handed to a package installer.
+ */
+const platformKey = /^[a-z0-9_]+-[a-z0-9_]+-[a-z0-9_]+$/;
 
 /** An Ed25519 private key from PEM text (PKCS#8, as `openssl genpkey -algorithm ed25519` writes it). */
 export function loadPrivateKey(pem, passphrase) {
@@ -39,7 +43,9 @@ export function publicKeyFile(privateKey) {
 
 function checkRelease(version, platform) {
   if (!semanticVersion.test(version)) throw new Error(`not a semantic version: ${version}`);
-  if (!platformKey.test(platform)) throw new Error(`not a platform key such as linux-x86_64-bin: ${platform}`);
+  if (!platformKey.test(platform)) {
+    throw new Error(`not a platform key with its kind, such as linux-x86_64-bin or linux-x86_64-deb: ${platform}`);
+  }
 }
 
 /**

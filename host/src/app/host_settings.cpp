@@ -31,6 +31,7 @@ std::variant<host_settings, std::string> with_test_overrides(host_settings setti
         update.manifest_download.root_certificate_pem = *root;
         update.artifact_download.root_certificate_pem = std::move(*root);
     }
+    if (auto kind = environment(test_package_kind_variable)) update.platform.kind = std::move(*kind);
     return settings;
 }
 

@@ -34,6 +34,7 @@ inline constexpr std::string_view test_game_root_variable = "RAREZARU_TEST_GAME_
 inline constexpr std::string_view test_update_url_variable = "RAREZARU_TEST_UPDATE_URL";
 inline constexpr std::string_view test_update_key_variable = "RAREZARU_TEST_UPDATE_PUBKEY";
 inline constexpr std::string_view test_update_root_variable = "RAREZARU_TEST_UPDATE_ROOT_PEM";
+inline constexpr std::string_view test_package_kind_variable = "RAREZARU_TEST_PACKAGE_KIND";
 inline constexpr std::string_view test_fault_variable = "RAREZARU_TEST_FAULT";
 
 // Everything an automation build (never a release) lets its tests override, in one place, so they
@@ -42,7 +43,8 @@ inline constexpr std::string_view test_fault_variable = "RAREZARU_TEST_FAULT";
 // - RAREZARU_TEST_LIVE_ORIGIN replaces the live origin, and the PEM file that
 //   RAREZARU_TEST_GAME_ROOT_PEM names replaces the game's root certificate;
 // - RAREZARU_TEST_UPDATE_URL replaces the manifest's URL, RAREZARU_TEST_UPDATE_PUBKEY the public-key
-//   setting, and RAREZARU_TEST_UPDATE_ROOT_PEM (PEM text) the update server's trusted root.
+//   setting, and RAREZARU_TEST_UPDATE_ROOT_PEM (PEM text) the update server's trusted root;
+//   RAREZARU_TEST_PACKAGE_KIND makes the one test build act as either packaging kind;
 // - RAREZARU_TEST_FAULT=context fails the settings as the context failure they are part of, so the
 //   tests can reach that failure on purpose.
 // Unset variables leave their setting as it is. The failure text when the game's root file cannot

@@ -14,7 +14,14 @@ std::vector<std::filesystem::path> meta_search_list(const meta_locations& locati
         list.push_back(std::filesystem::path("..") / "data" / file_name);
     }
     if (locations.executable && locations.executable->has_parent_path()) {
-        list.push_back(locations.executable->parent_path() / "data" / file_name);
+        const std::filesystem::path folder = locations.executable->parent_path();
+        // An installed program's data is not beside it but in the matching share folder:
+        // /usr/bin/rarezaru reads /usr/share/rarezaru/meta.json.
+        if (folder.filename() == "bin") {
+            list.push_back(folder.parent_path() / "share" / "rarezaru" / file_name);
+        } else {
+            list.push_back(folder / "data" / file_name);
+        }
     }
     return list;
 }

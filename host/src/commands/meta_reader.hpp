@@ -23,8 +23,9 @@ struct meta_locations {
 };
 
 // The places to look for meta.json, in order: the application's local data folder, "data" and
-// "../data" under the working folder (when asked for), and "data" beside the executable. Entries
-// whose folder is unknown are left out.
+// "../data" under the working folder (when asked for), and "data" beside the executable, or for an
+// executable in a "bin" folder the matching "share/rarezaru" folder. Entries whose folder is
+// unknown are left out.
 std::vector<std::filesystem::path> meta_search_list(const meta_locations& locations);
 
 // The first file of the list that reads as UTF-8, is within the size limit and is exactly one JSON

@@ -26,4 +26,10 @@ struct install_failure {
 // the system's error and keep running.
 std::optional<install_failure> install_artifact(const std::filesystem::path& executable, std::string_view artifact);
 
+// Installs a verified Debian package (install_package_linux.cpp): writes it as `file_name` to the
+// user's cache folder and opens it with the desktop's default program for Debian packages.
+// Nothing once that program has started; the caller then ends the program so that the installer
+// can replace it. Fails when no program is set for Debian packages or it cannot be started.
+std::optional<install_failure> hand_package_to_installer(std::string_view package, const std::string& file_name);
+
 }  // namespace rarezaru::platform

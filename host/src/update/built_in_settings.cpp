@@ -2,6 +2,8 @@
 #include "update/updater.hpp"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace rarezaru::update {
 
@@ -18,6 +20,11 @@ updater_settings built_in_settings(std::filesystem::path executable) {
     // root of our own: the update server's certificate must chain to the system's trust store.
     settings.manifest_download = {30s, 1u << 20, {}, 30s};
     settings.artifact_download = {15min, 256u << 20, {}, 30s};
+    // The package installer now owns the update; it may replace this program at any moment.
+    settings.end_after_handover = [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
     return settings;
 }
 

@@ -1,5 +1,7 @@
 #include "update/manifest.hpp"
 
+#include "config/settings.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace rarezaru::update {
@@ -92,7 +94,7 @@ platform_identity current_platform() {
     platform.kind = "nsis";
 #else
     platform.os = "linux";
-    platform.kind = "bin";
+    platform.kind = std::string(settings::package_kind);
 #endif
 #if defined(__x86_64__) || defined(_M_X64)
     platform.arch = "x86_64";

@@ -159,8 +159,8 @@ std::optional<signature_failure> verify_artifact(std::string_view artifact, std:
     }
     const auto platform = comment_field(trusted_comment, "platform");
     if (!platform) return failure("the trusted comment names no platform");
-    if (std::find(offered.platform_keys.begin(), offered.platform_keys.end(), *platform) == offered.platform_keys.end()) {
-        return failure("the signed build is for " + std::string(*platform) + ", not for this platform");
+    if (*platform != offered.platform_key) {
+        return failure("the signed build is for " + std::string(*platform) + ", not for " + offered.platform_key);
     }
     return std::nullopt;
 }

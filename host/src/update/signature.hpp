@@ -44,11 +44,13 @@ std::variant<public_key, signature_failure> parse_public_key_setting(std::string
 // upper-case hexadecimal.
 std::string key_id_text(const std::array<unsigned char, 8>& key_id);
 
-// What the artifact was offered as: its trusted comment must name this version and one of these
-// platform keys.
+// What the artifact was offered as: its trusted comment must name this version and exactly this
+// platform key, the packaging kind included. The manifest may list the build under a shorter key;
+// the signature still says which kind of build it is, so a bare executable is never handed to a
+// package installer, nor a package written over an executable.
 struct offered_release {
     std::string version;
-    std::vector<std::string> platform_keys;
+    std::string platform_key;
 };
 
 // Nothing when `artifact` is signed by `key` for `offered`; otherwise why not. Checks, in order:

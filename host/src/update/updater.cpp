@@ -108,7 +108,7 @@ std::optional<update_failure> updater::download_locked_out(const std::string& ve
         return update_failure{"the update could not be downloaded: " + failed->reason};
     }
     auto& artifact = std::get<std::string>(fetched);
-    const offered_release offered{pending->version, settings_.platform.keys()};
+    const offered_release offered{pending->version, settings_.platform.keys().front()};
     if (const auto refused = verify_artifact(artifact, pending->entry.signature, std::get<public_key>(key), offered)) {
         return update_failure{"the update's signature was refused: " + refused->reason};
     }
@@ -126,6 +126,14 @@ std::optional<update_failure> updater::install_locked_out(const std::string& ver
         }
         artifact = std::move(verified_);
         verified_.reset();
+    }
+    if (settings_.platform.kind == "deb") {
+        // The package's files belong to the package manager: its installer replaces them.
+        if (const auto failed = platform::hand_package_to_installer(artifact->bytes, "rarezaru_" + version + ".deb")) {
+            return update_failure{"the update could not be installed: " + failed->reason};
+        }
+        if (settings_.end_after_handover) settings_.end_after_handover();
+        return std::nullopt;
     }
     if (const auto failed = platform::install_artifact(settings_.executable, artifact->bytes)) {
         return update_failure{"the update could not be installed: " + failed->reason};

@@ -20,6 +20,8 @@ struct updater_settings {
     std::filesystem::path executable;  // the file an update replaces
     download_settings manifest_download;
     download_settings artifact_download;
+    // A packaged install ("deb" kind) runs this once the system's installer has the package.
+    std::function<void()> end_after_handover;
 };
 
 // The compiled-in settings, for the program at `executable`. What an automation build may

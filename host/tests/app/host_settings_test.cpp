@@ -61,11 +61,13 @@ TEST(test_overrides, replace_only_the_update_settings_that_are_set) {
     EXPECT_EQ(unchanged.manifest_url, built_in.update.manifest_url);
     EXPECT_EQ(unchanged.public_key_base64, built_in.update.public_key_base64);
     EXPECT_EQ(unchanged.artifact_download.root_certificate_pem, built_in.update.artifact_download.root_certificate_pem);
+    EXPECT_EQ(unchanged.platform.kind, built_in.update.platform.kind);
 
     const auto overridden = std::get<host_settings>(with_test_overrides(built_in, environment({
         {"RAREZARU_TEST_UPDATE_URL", "https://127.0.0.1:4443/rarezaru/latest.json"},
         {"RAREZARU_TEST_UPDATE_PUBKEY", "a2V5"},
         {"RAREZARU_TEST_UPDATE_ROOT_PEM", "-----BEGIN CERTIFICATE-----"},
+        {"RAREZARU_TEST_PACKAGE_KIND", "deb"},
     }))).update;
     EXPECT_EQ(overridden.manifest_url, "https://127.0.0.1:4443/rarezaru/latest.json");
     EXPECT_EQ(overridden.public_key_base64, "a2V5");
@@ -73,6 +75,7 @@ TEST(test_overrides, replace_only_the_update_settings_that_are_set) {
     EXPECT_EQ(overridden.artifact_download.root_certificate_pem, "-----BEGIN CERTIFICATE-----");
     EXPECT_EQ(overridden.executable, "/opt/rarezaru/rarezaru");
     EXPECT_EQ(overridden.running_version, built_in.update.running_version);
+    EXPECT_EQ(overridden.platform.keys(), (std::vector<std::string>{"linux-x86_64-deb", "linux-x86_64"}));
 }
 
 }  // namespace

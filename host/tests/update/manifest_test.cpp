@@ -1,5 +1,7 @@
 #include "update/manifest.hpp"
 
+#include "config/settings.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -108,9 +110,10 @@ TEST(Manifest, ChoosesTheMostSpecificPlatformEntry) {
 }
 
 #if defined(__linux__) && defined(__x86_64__)
-// The signing script's default platform key is the first one this build looks up.
+// The packaging kind is the build's setting: "bin" (the signing script's default) or "deb".
 TEST(Manifest, ThisBuildLooksUpItsKindThenItsSystemAndArchitecture) {
-    EXPECT_EQ(current_platform().keys(), (std::vector<std::string>{"linux-x86_64-bin", "linux-x86_64"}));
+    EXPECT_EQ(current_platform().keys(),
+              (std::vector<std::string>{"linux-x86_64-" + std::string(settings::package_kind), "linux-x86_64"}));
 }
 #endif
 

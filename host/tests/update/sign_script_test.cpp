@@ -98,25 +98,35 @@ TEST_F(SignScript, SignsABuildThatTheHostAcceptsForItsVersionOnly) {
     EXPECT_EQ(entry->signature, encode_base64(read_file(folder_.path() / "rarezaru.sig")));
 
     const std::string artifact = read_file(artifact_);
-    const std::vector<std::string> keys{"linux-x86_64-bin", "linux-x86_64"};
     const auto& key = std::get<public_key>(trusted);
-    EXPECT_EQ(verify_artifact(artifact, entry->signature, key, {"0.3.1", keys}), std::nullopt);
-    const auto replayed = verify_artifact(artifact, entry->signature, key, {"0.4.0", keys});
+    EXPECT_EQ(verify_artifact(artifact, entry->signature, key, {"0.3.1", "linux-x86_64-bin"}), std::nullopt);
+    const auto replayed = verify_artifact(artifact, entry->signature, key, {"0.4.0", "linux-x86_64-bin"});
     ASSERT_TRUE(replayed);
     EXPECT_EQ(replayed->reason, "the signed build is version 0.3.1, but it was offered as 0.4.0");
-    EXPECT_TRUE(verify_artifact(artifact + "x", entry->signature, key, {"0.3.1", keys}));
+    EXPECT_TRUE(verify_artifact(artifact + "x", entry->signature, key, {"0.3.1", "linux-x86_64-bin"}));
+    // The bare executable's signature does not install on a packaged build.
+    EXPECT_TRUE(verify_artifact(artifact, entry->signature, key, {"0.3.1", "linux-x86_64-deb"}));
 }
 
 TEST_F(SignScript, MergesPlatformsOfOneVersionAndRefusesBadInput) {
     ASSERT_EQ(sign("0.3.1").exit_status, 0);
-    ASSERT_EQ(sign("0.3.1", "--platform linux-aarch64 --merge").exit_status, 0);
+    ASSERT_EQ(sign("0.3.1", "--platform linux-x86_64-deb --merge").exit_status, 0);
     const auto parsed = parse_manifest(read_file(folder_.path() / "latest.json"));
     ASSERT_TRUE(std::holds_alternative<update_manifest>(parsed));
     EXPECT_EQ(std::get<update_manifest>(parsed).platforms.size(), 2u);
+    const auto package_entry = choose_entry(std::get<update_manifest>(parsed), platform_identity{"linux", "x86_64", "deb"});
+    ASSERT_TRUE(package_entry);
+    const auto key = parse_public_key_file(run_script("public-key --key " + quoted(key_file_.string())).output);
+    ASSERT_TRUE(std::holds_alternative<public_key>(key));
+    EXPECT_EQ(verify_artifact(read_file(artifact_), package_entry->signature, std::get<public_key>(key),
+                              {"0.3.1", "linux-x86_64-deb"}),
+              std::nullopt);
 
     const std::string manifest_before = read_file(folder_.path() / "latest.json");
     for (const auto& [version, extra] : {std::pair{"0.4.0", "--merge"}, std::pair{"0.3", ""},
-                                         std::pair{"v0.3.2", ""}, std::pair{"0.3.2", "--platform 'linux x86'"}}) {
+                                         std::pair{"v0.3.2", ""}, std::pair{"0.3.2", "--platform 'linux x86'"},
+                                         // a signature must say which kind of build it is
+                                         std::pair{"0.3.2", "--platform linux-x86_64"}}) {
         const auto run = sign(version, extra);
         EXPECT_NE(run.exit_status, 0) << version << " " << extra << ": " << run.output;
         EXPECT_EQ(read_file(folder_.path() / "latest.json"), manifest_before) << version << " " << extra;

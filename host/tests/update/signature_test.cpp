@@ -21,7 +21,7 @@ const std::string artifact = [] {
     for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 131) % 251);
     return bytes;
 }();
-const offered_release offered{"0.3.1", {"linux-x86_64-bin", "linux-x86_64"}};
+const offered_release offered{"0.3.1", "linux-x86_64-bin"};
 
 const signing_key& release_key() {
     static const signing_key key = signing_key::generate();
@@ -48,9 +48,6 @@ TEST(VerifyArtifact, AcceptsOnlyAnUntouchedSignatureOfTheOfferedRelease) {
     const verify_case cases[] = {
         {"prehashed ED", [&] { return good("ED").base64(); }, artifact, nullptr},
         {"plain Ed", [&] { return good("Ed").base64(); }, artifact, nullptr},
-        {"signed for the os-arch key",
-         [&] { return sign_artifact(key, artifact, release_comment("0.3.1", "linux-x86_64")).base64(); }, artifact,
-         nullptr},
         {"CRLF line ends and no final line end",
          [&] {
              std::string text = good().text();
@@ -148,7 +145,14 @@ TEST(VerifyArtifact, AcceptsOnlyAnUntouchedSignatureOfTheOfferedRelease) {
          artifact, "the signed build is version 0.3.10, but it was offered as 0.3.1"},
         {"trusted comment naming another platform",
          [&] { return sign_artifact(key, artifact, release_comment("0.3.1", "windows-x86_64-nsis")).base64(); },
-         artifact, "the signed build is for windows-x86_64-nsis, not for this platform"},
+         artifact, "the signed build is for windows-x86_64-nsis, not for linux-x86_64-bin"},
+        // The shorter key is only where the manifest lists a build; the signature names its kind.
+        {"trusted comment naming the platform without the packaging kind",
+         [&] { return sign_artifact(key, artifact, release_comment("0.3.1", "linux-x86_64")).base64(); }, artifact,
+         "the signed build is for linux-x86_64, not for linux-x86_64-bin"},
+        {"trusted comment naming another packaging kind",
+         [&] { return sign_artifact(key, artifact, release_comment("0.3.1", "linux-x86_64-deb")).base64(); },
+         artifact, "the signed build is for linux-x86_64-deb, not for linux-x86_64-bin"},
         {"trusted comment without a version (a plain signing-tool comment)",
          [&] { return sign_artifact(key, artifact, "timestamp:1765792800\tfile:rarezaru").base64(); }, artifact,
          "the trusted comment names no version"},

@@ -200,7 +200,7 @@ TEST(Updater, ARefusedUpdateLeavesTheOldProgramByteForByte) {
              sign_artifact(release_key(), old_signed_build, release_comment("0.2.0", "linux-x86_64-bin")).base64()),
          16 << 20, "the signed build is version 0.2.0, but it was offered as 0.3.1"},
         {"another platform's build", published_release{}.signed_with(good_signature("0.3.1", "windows-x86_64-nsis")),
-         16 << 20, "not for this platform"},
+         16 << 20, "not for linux-x86_64-bin"},
         {"signature not base64", published_release{}.signed_with("%%%"), 16 << 20, "the signature is not base64"},
         {"download cut in the middle", published_release{}.delivered(delivery::cut_in_half), 16 << 20,
          "could not be downloaded"},
