@@ -1,6 +1,7 @@
 // One message from the page, as the bridge handles it: parse, access rules, then the service of its
 // scope. The command service here checks and reads the arguments the way the real one does, and the
 // window's is the real one; nothing must crash, and every call must end with exactly one answer.
+#include "commands/json_text.hpp"
 #include "shell/arguments.hpp"
 #include "shell/bridge.hpp"
 #include "fuzz_support.hpp"
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static still_window window;
     static read_like_the_host commands;
     static const auto window_service = shell::make_window_service(window);
-    static shell::bridge bridge({&commands, window_service.get()}, host);
+    static shell::bridge bridge({&commands, window_service.get()}, host, commands::unordered_json_value_of);
 
     int answers = 0;
     {

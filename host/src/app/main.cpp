@@ -1,5 +1,6 @@
 // Rarezaru's host: opens the one window and answers the interface's calls.
 #include "command_service.hpp"
+#include "commands/json_text.hpp"
 #include "commands/text_file.hpp"
 #include "config/content_security_policy.hpp"
 #include "config/settings.hpp"
@@ -37,7 +38,7 @@ context_result build_context(bool demo) {
     const auto assets = embedded::ui_assets();
     if (!shell::find_asset(assets, config::main_window.document)) return {std::nullopt, "the document is not embedded"};
     return {shell::application_context{config::main_window, assets, config::content_security_policy(*static_data_origin),
-                                       demo ? "demo" : ""},
+                                       demo ? "demo" : "", commands::unordered_json_value_of},
             {}};
 }
 

@@ -265,4 +265,10 @@ std::optional<json> json_value_of(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<nlohmann::json> unordered_json_value_of(std::string_view text) {
+    auto value = json_value_of(text);
+    if (!value) return std::nullopt;
+    return nlohmann::json(*value);
+}
+
 }  // namespace rarezaru::commands

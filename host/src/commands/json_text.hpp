@@ -32,6 +32,10 @@ command_result check_json_document(std::string text,
 // The value of a text that parse_json_document accepts; nothing for one it refuses.
 std::optional<nlohmann::ordered_json> json_value_of(std::string_view text);
 
+// The same, as a value whose objects keep no member order: for text read by name, such as the page's
+// bridge requests.
+std::optional<nlohmann::json> unordered_json_value_of(std::string_view text);
+
 // The failure of a parse that ran past its deadline.
 std::string parse_deadline_text();
 

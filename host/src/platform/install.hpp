@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace rarezaru::platform {
 
@@ -11,25 +12,80 @@ struct install_failure {
     std::string reason;
 };
 
-// Installs a verified artifact in place of the program at `executable`.
+// A file an update is written into as it arrives, so the download never holds it in memory: a new
+// file, readable and writable by its owner only, in the folder it is created in. It is removed when
+// dropped, unless it was installed or handed over first.
+class download_file {
+public:
+    // A new file named ".<stem>.update-XXXXXX" in `folder` (created if missing).
+    static std::variant<download_file, install_failure> create(const std::filesystem::path& folder, const std::string& stem);
+
+    download_file(download_file&& other) noexcept;
+    download_file& operator=(download_file&& other) noexcept;
+    download_file(const download_file&) = delete;
+    download_file& operator=(const download_file&) = delete;
+    ~download_file();
+
+    // Appends `bytes`; false when the system refused (a full disk, a file-size limit).
+    bool append(std::string_view bytes);
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    download_file(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    void discard();
+
+    friend std::optional<install_failure> install_artifact(const std::filesystem::path& executable, download_file& artifact);
+    friend std::optional<install_failure> hand_package_to_installer(download_file& package, const std::string& file_name);
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+// A file's bytes mapped read-only, for as long as this lives: a verification reads the whole
+// artifact without a copy of it in memory.
+class mapped_file {
+public:
+    static std::variant<mapped_file, install_failure> open(const std::filesystem::path& path);
+
+    mapped_file(mapped_file&& other) noexcept;
+    mapped_file& operator=(mapped_file&&) = delete;
+    mapped_file(const mapped_file&) = delete;
+    mapped_file& operator=(const mapped_file&) = delete;
+    ~mapped_file();
+
+    [[nodiscard]] std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+private:
+    mapped_file(void* data, std::size_t size) : data_(data), size_(size) {}
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Installs a verified artifact, downloaded into `artifact` beside the program at `executable`, in
+// its place.
 //
-// Linux (install_linux.cpp): the artifact is the new executable. It is written to a temporary file
-// in the executable's own folder, flushed to disk, made executable and renamed over the old file in
-// one step. Until that rename the old file is untouched, so a failure at any point (or a crash, or
-// a full disk) leaves the old program exactly as it was; the temporary file is removed on failure.
+// Linux (install_linux.cpp): the artifact is the new executable. The file is flushed to disk, made
+// executable and renamed over the old file in one step (both are in the same folder, so one file
+// system). Until that rename the old file is untouched, so a failure at any point (or a crash, or a
+// full disk) leaves the old program exactly as it was; the artifact's file is removed on failure.
 // The running process keeps its old image; the page then asks the process service to relaunch.
 //
-// Windows (install_windows.cpp, the port's job): the artifact is the NSIS installer. Write it to a
-// temporary folder, start it through the shell's "open" verb with the passive-mode arguments, and
-// once it has started end the program at once with status 0 so that the installer can replace the
-// executable (the relaunch the page asks for then never runs). If it cannot be started, fail with
-// the system's error and keep running.
-std::optional<install_failure> install_artifact(const std::filesystem::path& executable, std::string_view artifact);
+// Windows (install_windows.cpp, the port's job): the artifact is the NSIS installer. Start it
+// through the shell's "open" verb with the passive-mode arguments, and once it has started end the
+// program at once with status 0 so that the installer can replace the executable (the relaunch the
+// page asks for then never runs). If it cannot be started, fail with the system's error and keep
+// running.
+std::optional<install_failure> install_artifact(const std::filesystem::path& executable, download_file& artifact);
 
-// Installs a verified Debian package (install_package_linux.cpp): writes it as `file_name` to the
-// user's cache folder and opens it with the desktop's default program for Debian packages.
-// Nothing once that program has started; the caller then ends the program so that the installer
-// can replace it. Fails when no program is set for Debian packages or it cannot be started.
-std::optional<install_failure> hand_package_to_installer(std::string_view package, const std::string& file_name);
+// Where a package is downloaded and waits for the system's installer: the user's cache folder,
+// which outlives this program.
+std::filesystem::path package_folder();
+
+// Installs a verified Debian package (install_package_linux.cpp), downloaded into `package` in
+// package_folder(): renames it to `file_name` there and opens it with the desktop's default program
+// for Debian packages. Nothing once that program has started; the caller then ends the program so
+// that the installer can replace it. Fails when no program is set for Debian packages or it cannot
+// be started.
+std::optional<install_failure> hand_package_to_installer(download_file& package, const std::string& file_name);
 
 }  // namespace rarezaru::platform

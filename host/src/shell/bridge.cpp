@@ -16,9 +16,11 @@ std::string refusal_text(config::bridge_scope scope, std::string_view scope_text
 
 }  // namespace
 
-std::optional<bridge_request> parse_bridge_request(std::string_view text) {
-    auto message = nlohmann::json::parse(text, nullptr, false);
-    if (!message.is_object()) return std::nullopt;
+std::optional<bridge_request> parse_bridge_request(std::string_view text, const json_reader& read) {
+    if (text.size() > max_request_bytes) return std::nullopt;
+    auto read_value = read(text);
+    if (!read_value || !read_value->is_object()) return std::nullopt;
+    auto& message = *read_value;
     const auto scope_member = message.find("scope");
     const auto name_member = message.find("name");
     if (scope_member == message.end() || !scope_member->is_string()) return std::nullopt;
@@ -27,7 +29,6 @@ std::optional<bridge_request> parse_bridge_request(std::string_view text) {
     nlohmann::json args = nlohmann::json::object();
     if (const auto args_member = message.find("args"); args_member != message.end()) {
         if (!args_member->is_object()) return std::nullopt;
-        // Moved, never copied: a copy walks the whole value recursively, and the page may send any depth.
         args = std::move(*args_member);
     }
     return bridge_request{scope_member->get<std::string>(), name_member->get<std::string>(), std::move(args)};
@@ -41,10 +42,11 @@ std::string not_allowed_text(std::string_view scope, std::string_view name) {
     return std::string(scope) + "." + std::string(name) + " not allowed";
 }
 
-bridge::bridge(std::vector<service*> services, runtime& host) : services_{std::move(services)}, host_{host} {}
+bridge::bridge(std::vector<service*> services, runtime& host, json_reader read)
+    : services_{std::move(services)}, host_{host}, read_{std::move(read)} {}
 
 void bridge::handle(std::string_view text, const reply& answer) {
-    auto request = parse_bridge_request(text);
+    auto request = parse_bridge_request(text, read_);
     if (!request) return answer.reject(invalid_call_text());
 
     const auto access = config::check_access(request->scope, request->name);

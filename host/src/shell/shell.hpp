@@ -4,6 +4,7 @@
 // own origin, and the bridge through which the page calls the host. This header is all the host
 // sees; each platform implements run() in its own folder (linux/: GTK 3 + WebKitGTK 4.1).
 
+#include "shell/bridge.hpp"
 #include "shell/embedded_assets.hpp"
 #include "config/window_config.hpp"
 #include "shell/reply.hpp"
@@ -26,6 +27,7 @@ struct application_context {
     asset_table assets;
     std::string content_security_policy;
     std::string document_query;  // appended to the document's address after "?" when not empty
+    json_reader read_request;    // the program's depth-limited JSON reader, for the page's calls
 };
 
 // How a run ended: the exit status to end the process with, or the shell's description of the

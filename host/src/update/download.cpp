@@ -11,9 +11,11 @@ struct transfer {
     CURL* curl = nullptr;
     const download_settings* settings = nullptr;
     const download_listener* listener = nullptr;
-    std::string body;
+    const download_sink* sink = nullptr;
+    std::size_t received = 0;
     bool started = false;
     bool over_size_limit = false;
+    bool refused_by_sink = false;
 
     void notify(const download_event& event) const {
         if (*listener) (*listener)(event);
@@ -34,11 +36,15 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
     auto* state = static_cast<transfer*>(user);
     const std::size_t length = size * count;
     state->start();
-    if (!http::fits(state->body.size(), length, state->settings->size_limit)) {
+    if (!http::fits(state->received, length, state->settings->size_limit)) {
         state->over_size_limit = true;
         return CURL_WRITEFUNC_ERROR;
     }
-    state->body.append(data, length);
+    if (!(*state->sink)(std::string_view(data, length))) {
+        state->refused_by_sink = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    state->received += length;
     state->notify(download_progress{length});
     return length;
 }
@@ -49,14 +55,14 @@ std::string size_limit_text(std::size_t limit) {
 
 }  // namespace
 
-std::variant<std::string, download_failure> download(const std::string& url, const download_settings& settings,
-                                                     const download_listener& listener) {
+std::optional<download_failure> download_into(const std::string& url, const download_settings& settings,
+                                              const download_sink& sink, const download_listener& listener) {
     auto made = http::make_handle();
     if (auto* failure = std::get_if<std::string>(&made)) return download_failure{std::move(*failure)};
     const http::handle_ptr handle = std::get<http::handle_ptr>(std::move(made));
     CURL* curl = handle.get();
 
-    transfer state{curl, &settings, &listener, {}, false, false};
+    transfer state{curl, &settings, &listener, &sink};
     char error_buffer[CURL_ERROR_SIZE] = {};
     curl_blob root{const_cast<char*>(settings.root_certificate_pem.data()), settings.root_certificate_pem.size(),
                    CURL_BLOB_COPY};
@@ -82,10 +88,22 @@ std::variant<std::string, download_failure> download(const std::string& url, con
     if (state.over_size_limit || code == CURLE_FILESIZE_EXCEEDED) {
         return download_failure{size_limit_text(settings.size_limit)};
     }
+    if (state.refused_by_sink) return download_failure{"the download could not be written"};
     if (code != CURLE_OK) return download_failure{http::describe(code, error_buffer)};
     state.start();  // an empty body never reached the write callback
     state.notify(download_finished{});
-    return std::move(state.body);
+    return std::nullopt;
+}
+
+std::variant<std::string, download_failure> download(const std::string& url, const download_settings& settings,
+                                                     const download_listener& listener) {
+    std::string body;
+    const download_sink keep = [&body](std::string_view bytes) {
+        body.append(bytes);
+        return true;
+    };
+    if (auto failed = download_into(url, settings, keep, listener)) return std::move(*failed);
+    return body;
 }
 
 }  // namespace rarezaru::update

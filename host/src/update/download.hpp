@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace rarezaru::update {
@@ -35,9 +36,17 @@ struct download_failure {
     std::string reason;
 };
 
-// One HTTPS GET into memory. Only HTTPS is spoken, redirects included (at most five); the server's
+// Takes the body as it arrives, piece by piece; false stops the download (the bytes could not be kept).
+using download_sink = std::function<bool(std::string_view)>;
+
+// One HTTPS GET, its body handed to `sink` as it arrives, so nothing of it stays in memory here.
+// Only HTTPS is spoken, redirects included (at most five); the server's
 // certificate must chain to a trusted root and name the host. Any status outside 2xx, a body cut
-// short, a body over the size limit or a request over the time limit fails.
+// short, a body over the size limit, a sink that refuses or a request over the time limit fails.
+std::optional<download_failure> download_into(const std::string& url, const download_settings& settings,
+                                              const download_sink& sink, const download_listener& listener = {});
+
+// The same GET into memory, for small bodies (the size limit bounds what is held).
 std::variant<std::string, download_failure> download(const std::string& url, const download_settings& settings,
                                                      const download_listener& listener = {});
 

@@ -103,17 +103,32 @@ std::optional<update_failure> updater::download_locked_out(const std::string& ve
         return update_failure{"the built-in update key is unusable: " + bad_key->reason};
     }
 
-    auto fetched = update::download(pending->entry.url, settings_.artifact_download, listener);
-    if (const auto* failed = std::get_if<download_failure>(&fetched)) {
+    // Where the install needs it: beside the executable, so that installing is one rename, or in
+    // the folder a package waits in for the system's installer.
+    const bool package = settings_.platform.kind == "deb";
+    auto created = platform::download_file::create(package ? platform::package_folder() : settings_.executable.parent_path(),
+                                                   settings_.executable.filename().string());
+    if (const auto* failed = std::get_if<platform::install_failure>(&created)) {
         return update_failure{"the update could not be downloaded: " + failed->reason};
     }
-    auto& artifact = std::get<std::string>(fetched);
-    const offered_release offered{pending->version, settings_.platform.keys().front()};
-    if (const auto refused = verify_artifact(artifact, pending->entry.signature, std::get<public_key>(key), offered)) {
-        return update_failure{"the update's signature was refused: " + refused->reason};
+    auto& file = std::get<platform::download_file>(created);
+    const download_sink write = [&file](std::string_view bytes) { return file.append(bytes); };
+    if (const auto failed = update::download_into(pending->entry.url, settings_.artifact_download, write, listener)) {
+        return update_failure{"the update could not be downloaded: " + failed->reason};
+    }
+    {
+        const auto mapped = platform::mapped_file::open(file.path());
+        if (const auto* failed = std::get_if<platform::install_failure>(&mapped)) {
+            return update_failure{"the update could not be downloaded: " + failed->reason};
+        }
+        const offered_release offered{pending->version, settings_.platform.keys().front()};
+        if (const auto refused = verify_artifact(std::get<platform::mapped_file>(mapped).bytes(), pending->entry.signature,
+                                                 std::get<public_key>(key), offered)) {
+            return update_failure{"the update's signature was refused: " + refused->reason};
+        }
     }
     const std::lock_guard lock(mutex_);
-    verified_ = verified_artifact{pending->version, std::move(artifact)};
+    verified_ = verified_artifact{pending->version, std::move(file)};
     return std::nullopt;
 }
 
@@ -129,13 +144,13 @@ std::optional<update_failure> updater::install_locked_out(const std::string& ver
     }
     if (settings_.platform.kind == "deb") {
         // The package's files belong to the package manager: its installer replaces them.
-        if (const auto failed = platform::hand_package_to_installer(artifact->bytes, "rarezaru_" + version + ".deb")) {
+        if (const auto failed = platform::hand_package_to_installer(artifact->file, "rarezaru_" + version + ".deb")) {
             return update_failure{"the update could not be installed: " + failed->reason};
         }
         if (settings_.end_after_handover) settings_.end_after_handover();
         return std::nullopt;
     }
-    if (const auto failed = platform::install_artifact(settings_.executable, artifact->bytes)) {
+    if (const auto failed = platform::install_artifact(settings_.executable, artifact->file)) {
         return update_failure{"the update could not be installed: " + failed->reason};
     }
     return std::nullopt;

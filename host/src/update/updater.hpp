@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/install.hpp"
 #include "update/download.hpp"
 #include "update/manifest.hpp"
 
@@ -40,8 +41,9 @@ struct update_failure {
     std::string reason;
 };
 
-// The self-update flow, without any window: check, then download (which verifies the signature
-// and keeps the verified artifact in memory), then install. Each step only acts on what the step
+// The self-update flow, without any window: check, then download (into a file beside the
+// executable, or in the package folder for a package, verified from that file and kept there),
+// then install (which renames or hands over that very file). Each step only acts on what the step
 // before it produced for the same version, so nothing unverified is ever installed. The steps
 // block on the network and run on worker threads; they may be called from several threads, and a
 // download or install started while another runs is refused.
@@ -64,7 +66,7 @@ private:
     };
     struct verified_artifact {
         std::string version;
-        std::string bytes;
+        platform::download_file file;
     };
     // Marks a download or install as running for as long as it lives.
     class busy_guard;

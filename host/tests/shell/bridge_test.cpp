@@ -1,3 +1,4 @@
+#include "commands/json_text.hpp"
 #include "shell/bridge.hpp"
 #include "shell/arguments.hpp"
 
@@ -6,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -54,19 +57,48 @@ TEST_F(bridge_fixture, passes_granted_commands_to_the_handler_with_their_argumen
     EXPECT_EQ(handler_calls[1].second, nlohmann::json::object());
 }
 
-TEST(bridge, takes_arguments_nested_deeply_without_overflowing_the_stack) {
-    // Only the string "path" is read; the rest of what the page sent is never walked.
-    rarezaru::test::manual_runtime host;
-    recording_window window;
-    path_reader commands;
-    const auto window_service = rarezaru::shell::make_window_service(window);
-    bridge calls{{&commands, window_service.get()}, host};
-    const std::size_t levels = 100000;
-    const std::string text = R"({"scope":"command","name":"lcu_get","args":{"path":"/x","extra":)" +
-                             std::string(levels, '[') + std::string(levels, ']') + "}}";
-    recorded_reply reply;
-    calls.handle(text, reply.answer);
-    EXPECT_EQ(reply.answers(), (answers{{true, "\"/x\""}}));
+// A request is the command call `{"scope":"command","name":"lcu_get","args":{"path":"/x","extra":<extra>}}`
+// made exactly `length` bytes long with trailing white space.
+std::string request_of_length(const std::string& extra, std::size_t length) {
+    std::string text = R"({"scope":"command","name":"lcu_get","args":{"path":"/x","extra":)" + extra + "}}";
+    if (text.size() < length) text.append(length - text.size(), ' ');
+    return text;
+}
+
+TEST(bridge, refuses_requests_over_the_size_cap_unread_and_too_deep_then_answers_the_next_call) {
+    using rarezaru::shell::max_request_bytes;
+    struct case_ {
+        const char* what;
+        std::string text;
+        bool read;  // whether the reader sees the text at all
+        answers expected;
+    };
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    const std::vector<case_> cases{
+        {"at the cap", request_of_length("1", max_request_bytes), true, {{true, "\"/x\""}}},
+        {"one byte over the cap", request_of_length("1", max_request_bytes + 1), false, {{false, "invalid bridge call"}}},
+        {"nested too deep", request_of_length(deep, 0), true, {{false, "invalid bridge call"}}},
+    };
+    for (const auto& tested : cases) {
+        rarezaru::test::manual_runtime host;
+        recording_window window;
+        path_reader commands;
+        const auto window_service = rarezaru::shell::make_window_service(window);
+        std::vector<std::size_t> read_lengths;
+        bridge calls{{&commands, window_service.get()}, host, [&](std::string_view text) {
+                         read_lengths.push_back(text.size());
+                         return rarezaru::commands::unordered_json_value_of(text);
+                     }};
+        recorded_reply refused;
+        calls.handle(tested.text, refused.answer);
+        EXPECT_EQ(refused.answers(), tested.expected) << tested.what;
+        EXPECT_EQ(read_lengths.size(), tested.read ? 1U : 0U) << tested.what;
+
+        // The next call is answered at once, as it is handled.
+        recorded_reply next;
+        calls.handle(R"({"scope":"command","name":"lcu_get","args":{"path":"/next"}})", next.answer);
+        EXPECT_EQ(next.answers(), (answers{{true, "\"/next\""}})) << tested.what;
+    }
 }
 
 TEST_F(bridge_fixture, answers_a_declined_command_as_one_that_does_not_exist) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/json_text.hpp"
 #include "shell/bridge.hpp"
 #include "shell/reply.hpp"
 #include "shell/runtime.hpp"
@@ -123,7 +124,7 @@ struct bridge_fixture : testing::Test {
         const auto window_service = shell::make_window_service(window);
         std::vector<shell::service*> all{&commands, window_service.get()};
         for (const auto& added : services) all.push_back(added.get());
-        shell::bridge calls{std::move(all), host};
+        shell::bridge calls{std::move(all), host, commands::unordered_json_value_of};
         recorded_reply reply;
         calls.handle(text, reply.answer);
         return reply.answers();

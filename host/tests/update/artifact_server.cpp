@@ -35,6 +35,15 @@ artifact_server::artifact_server(std::map<std::string, route> routes) : routes_(
                                                   });
             return;
         }
+        if (chosen.how == delivery::endless) {
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [body](std::size_t offset, httplib::DataSink& sink) {
+                                                      const std::size_t start = offset % body->size();
+                                                      const std::size_t length = std::min(chunk_size, body->size() - start);
+                                                      return sink.write(body->data() + start, length);
+                                                  });
+            return;
+        }
         const delivery how = chosen.how;
         if (body->empty()) {  // a content provider of length 0 would never answer
             response.set_content("", "application/octet-stream");

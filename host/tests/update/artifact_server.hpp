@@ -17,6 +17,7 @@ namespace support = rarezaru::commands::testing;
 enum class delivery {
     with_length,     // Content-Length, then the body in chunks of 4 KiB
     chunked,         // chunked transfer encoding: no length is known in advance
+    endless,         // chunked, the body repeated without end
     cut_in_half,     // Content-Length of the whole body, then the connection closes halfway
     held_at_half,    // Content-Length; half the body, then it waits for release() before the rest
     not_found,       // status 404

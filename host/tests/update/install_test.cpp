@@ -16,7 +16,6 @@
 #include <set>
 
 namespace rarezaru::update {
-using platform::install_artifact;
 namespace {
 
 namespace support = testing::support;
@@ -27,6 +26,15 @@ using ::testing::HasSubstr;
 
 const std::string old_program = patterned_bytes(20'000, 7);
 const std::string new_program = patterned_bytes(60'000, 8);
+
+// Installs `artifact` as the updater does: downloaded into a file beside the executable first.
+std::optional<platform::install_failure> install_artifact(const std::filesystem::path& executable, std::string_view artifact) {
+    auto created = platform::download_file::create(executable.parent_path(), "rarezaru");
+    if (auto* failed = std::get_if<platform::install_failure>(&created)) return *failed;
+    auto& file = std::get<platform::download_file>(created);
+    if (!file.append(artifact)) return platform::install_failure{"cannot write the new program"};
+    return platform::install_artifact(executable, file);
+}
 
 TEST(Install, ReplacesTheProgramWithAnExecutableCopyOfTheArtifact) {
     const support::temp_folder folder;

@@ -14,6 +14,7 @@
 #include <future>
 #include <iterator>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace rarezaru::update {
@@ -218,6 +219,34 @@ TEST(Updater, ARefusedUpdateLeavesTheOldProgramByteForByte) {
         EXPECT_TRUE(flow.service().install("0.3.1")) << c.name;
         EXPECT_EQ(flow.installed(), old_program) << c.name;
     }
+}
+
+// The process's peak resident memory so far, in bytes (VmHWM).
+std::size_t peak_resident_bytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    }
+    ADD_FAILURE() << "no VmHWM in /proc/self/status";
+    return 0;
+}
+
+// The download goes to a file as it arrives: an artifact without end fills the file up to the cap,
+// never the memory, and the file goes with the failure.
+TEST(Updater, AnEndlessArtifactTakesNoMemoryBeyondItsFileAndLeavesNothing) {
+    constexpr std::size_t cap = 48 << 20;
+    constexpr std::size_t memory_margin = 8 << 20;
+    update_flow flow(published_release{}.delivered(delivery::endless), cap);
+    ASSERT_TRUE(offer_of(flow));
+    const std::size_t peak_before = peak_resident_bytes();
+    const auto failed = flow.service().download_and_install("0.3.1");
+    const std::size_t peak_after = peak_resident_bytes();
+    ASSERT_TRUE(failed);
+    EXPECT_THAT(failed->reason, HasSubstr("larger than the limit"));
+    EXPECT_LT(peak_after - peak_before, memory_margin);
+    EXPECT_EQ(flow.installed(), old_program);
+    EXPECT_EQ(flow.folder_contents(), std::set<std::string>{"rarezaru"});
 }
 
 TEST(Updater, EachStepActsOnlyOnWhatTheStepBeforeItProduced) {

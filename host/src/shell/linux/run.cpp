@@ -203,7 +203,7 @@ run_outcome app_builder::run(const application_context& context) {
     const auto window_service = make_window_service(window);
     std::vector<service*> services{window_service.get()};
     for (const auto& registered : services_) services.push_back(registered.get());
-    bridge calls{std::move(services), host};
+    bridge calls{std::move(services), host, context.read_request};
     gtk::install_script_bridge(view.get(), content.get(), calls);
     host.attach(view.get());
 

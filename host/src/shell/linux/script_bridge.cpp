@@ -99,6 +99,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         answer.reject(invalid_call_text());
         return TRUE;
     }
+    // The text's length in UTF-16 units, read without copying the text out. Its UTF-8 form is never
+    // shorter, so a request already over the cap here is refused before it is converted.
+    const auto length = gobject_ptr<JSCValue>::adopt(jsc_value_object_get_property(message, "length"));
+    if (!jsc_value_is_number(length.get()) || jsc_value_to_double(length.get()) > static_cast<double>(max_request_bytes)) {
+        answer.reject(invalid_call_text());
+        return TRUE;
+    }
     g_autofree gchar* text = jsc_value_to_string(message);
     try {
         target.handle(text, answer);

@@ -17,7 +17,19 @@
   };
   const failureText = (error) => (error instanceof Error ? error.message : String(error));
 
+  // The host's cap on one request (max_request_bytes); real calls are under 200 bytes. The call's
+  // envelope quotes the request, so its text may run a little longer than the request itself.
+  const maxRequestLength = 64 * 1024;
+  const maxCallLength = maxRequestLength + 1024;
+
   window.addEventListener('@RAREZARU_BRIDGE_CHANNEL_CALL@', (event) => {
+    if (typeof event.detail !== 'string') return;
+    if (event.detail.length > maxCallLength) {
+      // Refused unread: the page's end writes the id first, so the call can still be answered.
+      const id = /^\{"id":(\d{1,15}),/.exec(event.detail.slice(0, 32));
+      if (id) sendReply({ id: Number(id[1]), ok: false, error: 'invalid bridge call' });
+      return;
+    }
     let call;
     try {
       call = JSON.parse(event.detail);
@@ -25,6 +37,10 @@
       return;
     }
     if (!call || typeof call.id !== 'number' || typeof call.request !== 'string') return;
+    if (call.request.length > maxRequestLength) {
+      sendReply({ id: call.id, ok: false, error: 'invalid bridge call' });
+      return;
+    }
     // The host answers with the value as JSON text, or rejects with the failure text.
     host.postMessage(call.request).then(
       (value) => (typeof value === 'string'
