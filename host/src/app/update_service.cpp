@@ -73,6 +73,8 @@ public:
         return true;
     }
 
+    void stop() override { updater_->cancel(); }
+
 private:
     static std::string version_of(const shell::service_call& call) { return call.args.at("version").get<std::string>(); }
 

@@ -28,6 +28,16 @@ void set_limits(options& set, std::chrono::milliseconds time_limit, std::size_t 
         .set(CURLOPT_NOSIGNAL, 1L);
 }
 
+void set_cancel_flag(options& set, const std::atomic<bool>* cancelled) {
+    if (!cancelled) return;
+    constexpr auto check = [](void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+        return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+    };
+    set.set(CURLOPT_XFERINFOFUNCTION, static_cast<curl_xferinfo_callback>(check))
+        .set(CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancelled))
+        .set(CURLOPT_NOPROGRESS, 0L);
+}
+
 std::string describe(CURLcode code, const char* error_buffer) {
     return error_buffer[0] != '\0' ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
 }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -44,6 +45,10 @@ private:
 // `time_limit`, with no signals (transfers run on worker threads), and no body larger than
 // `size_limit`: a larger declared length ends the transfer before any of the body is read.
 void set_limits(options& set, std::chrono::milliseconds time_limit, std::size_t size_limit);
+
+// Ends the transfer, within about a second, once `*cancelled` is true (libcurl's progress callback
+// looks at it at least once a second, even while no data arrives). Nothing for a null flag.
+void set_cancel_flag(options& set, const std::atomic<bool>* cancelled);
 
 // Whether `more` bytes of body still fit under `limit` after `received`: the check a write callback
 // makes for a body sent without a declared length.

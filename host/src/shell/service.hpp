@@ -30,6 +30,9 @@ public:
     // then answers as for one the rules do not grant. Otherwise it answers the call, now or later
     // from any thread; a reply dropped unanswered rejects the call.
     virtual bool handle(const service_call& call, runtime& host) = 0;
+    // UI thread, once, when the app is ending and before it waits for the calls still running: a
+    // service whose work may run long (a download) cuts it short here.
+    virtual void stop() {}
 };
 
 // Runs `task` on a worker of the runtime; a runtime that cannot take it rejects the call at once.

@@ -82,6 +82,7 @@ std::optional<download_failure> download_into(const std::string& url, const down
         .set(CURLOPT_WRITEDATA, &state);
     if (!settings.root_certificate_pem.empty()) set.set(CURLOPT_CAINFO_BLOB, &root);
     http::set_limits(set, settings.time_limit, settings.size_limit);
+    http::set_cancel_flag(set, settings.cancelled);
     if (set.code() != CURLE_OK) return download_failure{http::describe(set.code(), error_buffer)};
 
     const CURLcode code = curl_easy_perform(curl);
@@ -89,6 +90,7 @@ std::optional<download_failure> download_into(const std::string& url, const down
         return download_failure{size_limit_text(settings.size_limit)};
     }
     if (state.refused_by_sink) return download_failure{"the download could not be written"};
+    if (code == CURLE_ABORTED_BY_CALLBACK) return download_failure{"the download was cancelled"};
     if (code != CURLE_OK) return download_failure{http::describe(code, error_buffer)};
     state.start();  // an empty body never reached the write callback
     state.notify(download_finished{});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstddef>
@@ -30,6 +31,8 @@ struct download_settings {
     std::string root_certificate_pem;
     // A transfer slower than 1 KiB/s for this long has stalled and fails, long before the time limit.
     std::chrono::seconds stall_limit{30};
+    // When set, the download ends as soon as it turns true (the app is closing).
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 struct download_failure {

@@ -87,6 +87,8 @@ std::optional<update_failure> updater::download_and_install(const std::string& v
     return install_locked_out(version);
 }
 
+void updater::cancel() { cancelled_ = true; }
+
 std::optional<update_failure> updater::download_locked_out(const std::string& version,
                                                            const download_listener& listener) {
     std::optional<pending_update> pending;
@@ -113,7 +115,9 @@ std::optional<update_failure> updater::download_locked_out(const std::string& ve
     }
     auto& file = std::get<platform::download_file>(created);
     const download_sink write = [&file](std::string_view bytes) { return file.append(bytes); };
-    if (const auto failed = update::download_into(pending->entry.url, settings_.artifact_download, write, listener)) {
+    download_settings artifact_download = settings_.artifact_download;
+    artifact_download.cancelled = &cancelled_;
+    if (const auto failed = update::download_into(pending->entry.url, artifact_download, write, listener)) {
         return update_failure{"the update could not be downloaded: " + failed->reason};
     }
     {

@@ -4,6 +4,7 @@
 #include "update/download.hpp"
 #include "update/manifest.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -58,6 +59,9 @@ public:
     std::optional<update_failure> install(const std::string& version);
     std::optional<update_failure> download_and_install(const std::string& version,
                                                        const download_listener& listener = {});
+    // Ends a download in progress, and any later one, within about a second; its file is removed.
+    // For the app's exit. Any thread.
+    void cancel();
 
 private:
     struct pending_update {
@@ -79,6 +83,7 @@ private:
     std::optional<pending_update> pending_;
     std::optional<verified_artifact> verified_;
     bool busy_ = false;
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace rarezaru::update

@@ -292,5 +292,29 @@ TEST(Updater, ASecondDownloadWhileOneRunsIsRefused) {
     EXPECT_EQ(flow.installed(), new_program);
 }
 
+// Closing the app cancels a download the server holds: it ends without the server's release, its
+// file removed and the old program untouched.
+TEST(Updater, ACancelledDownloadEndsAtOnceAndLeavesNothing) {
+    update_flow flow(published_release{}.delivered(delivery::held_at_half));
+    ASSERT_TRUE(offer_of(flow));
+    std::promise<void> first_chunk;
+    bool signalled = false;
+    auto download = std::async(std::launch::async, [&] {
+        return flow.service().download_and_install("0.3.1", [&](const download_event& event) {
+            if (std::holds_alternative<download_progress>(event) && !signalled) {
+                signalled = true;
+                first_chunk.set_value();
+            }
+        });
+    });
+    first_chunk.get_future().wait();
+    flow.service().cancel();
+    const auto failed = download.get();  // the server is never released
+    ASSERT_TRUE(failed);
+    EXPECT_THAT(failed->reason, HasSubstr("cancelled"));
+    EXPECT_EQ(flow.installed(), old_program);
+    EXPECT_EQ(flow.folder_contents(), std::set<std::string>{"rarezaru"});
+}
+
 }  // namespace
 }  // namespace rarezaru::update

@@ -218,8 +218,10 @@ run_outcome app_builder::run(const application_context& context) {
     gtk_main();
 
     // The window goes first: stopping waits for calls still in flight (up to their time limits),
-    // and a closed or restarting program should not stay on screen meanwhile.
+    // and a closed or restarting program should not stay on screen meanwhile. The services cut
+    // their long work short first, so an update download does not hold the exit.
     window.destroy();
+    for (const auto& registered : services_) registered->stop();
     host.stop();
     if (host.failure()) return {EXIT_FAILURE, host.failure()};
     if (host.restart_requested()) {
