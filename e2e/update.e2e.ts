@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { appBinary, launchApp, nextVersionBinary, testPackage, type RunningApp } from './support/app';
 import { startDisplay, type Display } from './support/display';
+import { windowOperation } from './support/bridge';
 import { waitFor } from './support/processes';
 import { allProcesses, isRunning } from './support/proctree';
 import { makeSigningKey, signRelease, underPlatformKey, withSignature, type Release, type SigningKey } from './support/release';
@@ -242,6 +243,34 @@ describe('an offered update', () => {
       await expectRelaunchedInto(installed, newBytes);
       expect(artifactRequests() - downloadsBefore).toBe(2);
     });
+  });
+});
+
+describe('closing the window during a download', () => {
+  test('ends the program at once, while the server still holds the download, leaving no file and the old program', async () => {
+    server.setManifest(goodRelease.manifest);
+    server.serveArtifact(artifactPath, { bytes: newBytes, withLength: true, holdAfter: Math.floor(newBytes.length / 2) });
+    try {
+      await withInstalledApp(async ({ app, folder, program }) => {
+        await untilOffered(app.session, Date.now());
+        await clickUpdate(app.session);
+        await server.untilHeld();
+        await untilButton(app.session, 'half of the download', (button) => button.text === 'Downloading 50%');
+        expect((await readdir(folder)).length).toBe(2);  // the program and the download's file
+
+        // The reply may or may not arrive before the page goes away with the window.
+        const closed = Date.now();
+        await windowOperation(app.session, 'close').catch(() => undefined);
+        // Within a second when the machine is idle; the margin is for a loaded one. The server is
+        // never released, so only a cancelled download lets the program end.
+        await waitFor('the program to end', async () => ((await isRunning(app.pid)) ? undefined : true), 5000);
+        console.log(`the program ended ${Date.now() - closed} ms after the window was closed`);
+        expect(await readdir(folder)).toEqual(['rarezaru']);
+        expect(digest(await readFile(program))).toBe(digest(oldBytes));
+      });
+    } finally {
+      server.release();
+    }
   });
 });
 
