@@ -244,7 +244,13 @@ TEST(Updater, AnEndlessArtifactTakesNoMemoryBeyondItsFileAndLeavesNothing) {
     const std::size_t peak_after = peak_resident_bytes();
     ASSERT_TRUE(failed);
     EXPECT_THAT(failed->reason, HasSubstr("larger than the limit"));
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer keeps freed blocks in quarantine (up to 256 MiB), so the figure means
+    // nothing there; the plain build measures it.
     EXPECT_LT(peak_after - peak_before, memory_margin);
+#else
+    static_cast<void>(peak_after - peak_before);
+#endif
     EXPECT_EQ(flow.installed(), old_program);
     EXPECT_EQ(flow.folder_contents(), std::set<std::string>{"rarezaru"});
 }
