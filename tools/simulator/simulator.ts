@@ -5,7 +5,7 @@
 // and has switches for the faults that real games show: a live API that never answers, a
 // lockfile whose password the client refuses, and certificates from a root the app does not trust.
 import { randomBytes, randomInt, timingSafeEqual } from 'node:crypto';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import type { IncomingMessage, ServerResponse } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -14,7 +14,7 @@ import { gameflowPath, livePath, sessionPath } from '../../ui/src/data/game-inte
 import { bundledCatalogue } from './catalogue';
 import { serverIdentity, testRoot, type ServerIdentity, type TestRoot } from './certificates';
 import { worldTimeline, type WorldState } from './game-state';
-import { httpsEndpoint } from './https-endpoint';
+import { httpsEndpoint, type HttpsEndpoint } from './https-endpoint';
 import { removeLockfile, writeLockfile } from './lockfile';
 import { loadScenario, type Scenario } from './scenario';
 import { champSelectSession } from './session';
@@ -202,8 +202,7 @@ export async function startSimulator(scenarioOrPath: Scenario | string, options:
   // A free live port is chosen once, so that every game of the run is found at the same place.
   let livePort = options.livePort ?? 2999;
   if (livePort === 0) {
-    livePort = await live.open(0);
-    await live.close();
+    livePort = await portOutsideEphemeralRange(live);
   }
 
   const writeClientLockfile = async (): Promise<void> => {
@@ -360,4 +359,35 @@ export async function startSimulator(scenarioOrPath: Scenario | string, options:
     throw error;
   }
   return simulator;
+}
+
+/**
+ * A port the live listener can take now and again after it closed between games. A port the system
+ * hands out on its own (port 0) lies in the range it also gives outgoing connections, and one of
+ * them could take it as its own end while no game runs, so the next game could not listen there.
+ * Below that range only listeners take ports.
+ */
+async function portOutsideEphemeralRange(endpoint: HttpsEndpoint): Promise<number> {
+  let low = 32768;
+  try {
+    const range = (await readFile('/proc/sys/net/ipv4/ip_local_port_range', 'utf8')).trim().split(/\s+/);
+    low = Number(range[0]) || low;
+  } catch {
+    // No such file outside Linux: the usual lower bound.
+  }
+  const first = Math.min(10000, Math.floor(low / 2));
+  for (let attempt = 0; attempt < 100; attempt++) {
+    const port = randomInt(first, low);
+    try {
+      const opened = await endpoint.open(port);
+      await endpoint.close();
+      return opened;
+    } catch {
+      // Taken: try another.
+    }
+  }
+  // Every try taken: whatever the system gives.
+  const opened = await endpoint.open(0);
+  await endpoint.close();
+  return opened;
 }
