@@ -20,6 +20,8 @@
 
 namespace rarezaru::stats::testing {
 
+using commands::testing::loopback_named_chain;
+
 using clock = std::chrono::steady_clock;
 
 struct logged_request {
