@@ -3,7 +3,7 @@
 # Every header, library and program the build and the scripts use comes from a listed package or
 # one it depends on; libgtest-dev, for one, does not bring gMock, so libgmock-dev is listed too.
 
-build_packages=(build-essential cmake pkg-config ninja-build libgtk-3-dev libwebkit2gtk-4.1-dev
+build_packages=(build-essential cmake pkg-config ninja-build libgtk-3-dev libglib2.0-dev libwebkit2gtk-4.1-dev
   libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev libssl-dev libgtest-dev libgmock-dev libcpp-httplib-dev
   ca-certificates curl openssl librsvg2-bin webp
   # The web process's sandbox: WebKitGTK runs it under bubblewrap, its D-Bus through the proxy.
