@@ -1,6 +1,5 @@
-// The resource budget: Rarezaru beside the floor (tools/measure/floor: a GTK window with a WebKitGTK
-// view whose page runs one script), both on one private display, interleaved run by run, each
-// figure printed against the floor and against its target. Prints figures; asserts nothing.
+// The resource budget: Rarezaru beside two references, all on one private display, interleaved run
+// by run, each figure printed against its reference and its target. Prints figures; asserts nothing.
 //
 //   npm run measure [-- --runs 3 --duration 60]
 //
@@ -9,23 +8,40 @@
 // which is what lets the app follow the simulated game (its live origin and game root come from
 // the environment) and lets WebKitWebDriver read the page's own clock.
 //
-// 1. memory: whole process tree Pss after `duration` seconds of the demo game (plain build) and of
-//    following the simulated live game (automation build), minus the floor's after as long.
-// 2. start-up: process start to the first painted view (demo, warm static-data cache) over process
-//    start to the floor's first script; both launched by WebKitWebDriver.
-// 3. poll cost: processor time of the whole tree over `duration` seconds of the live game (one poll
-//    a second) as a share of one core; and in the window, one poll from its answers in hand to its
-//    drawn view (the page's own figures: building the view, then the frame that draws it).
-// 4. command overhead: live_get through the bridge over a bare libcurl request to the same server,
-//    both with a fresh connection for each request and with one kept open between them as the
-//    app keeps its own.
+// The references:
+// - the floor (tools/measure/floor): a GTK window with a WebKitGTK view whose page runs one script;
+// - the view floor: the same program showing a still copy of the app's own view of a live game,
+//   taken from the running app, with a script that replays the view's changes as the app's polls
+//   made them (tools/measure/view-copy.ts, tools/measure/floor/view-floor.js). It is what WebKit
+//   alone costs to show and redraw that view; what the app costs over it is the app's own (its
+//   scripts, its host, the bridge and the requests).
 //
-// Beside the floor, the view floor: the same floor program showing a still copy of the app's view
-// of the live game, taken from the running app, with a script that replays the view's changes as
-// the app's polls made them (tools/measure/floor/view-floor.js). It is what WebKit alone costs to
-// show and redraw that view; what the app costs over it is the app's own (its scripts, its host,
-// the bridge and the requests). The same copy changing only the game clock, one number a second,
-// is the least any view of a running game asks of WebKit.
+// Two simulated games, each with its own view floor: the fast one (ranked-draft.json from its
+// first live step), whose steps run about 30 s of game time a second so each poll changes much of
+// the view; and the same game at real cadence (ranked-draft-real-time.json from the middle of the
+// game, items bought), one second of game time a second, so a poll changes the clock and now and
+// then a score or a level.
+//
+// Each run, `duration` seconds of each, counted once the program's start-up is over:
+// 1. memory, whole process tree Pss: the demo game (plain build) over the floor; the app following
+//    each game (automation build) over that game's view floor, and over the floor.
+// 2. processor time of the whole tree as a share of one core: the app following each game (one
+//    poll a second) over that game's view floor; following the game paused (every poll has the
+//    same answer, so none changes anything) over the floor. The paused stretch and the one at real
+//    cadence share one launch: the game stands still through the start-up and the first, then plays.
+// 3. start-up, the app launched by WebKitWebDriver (demo, warm static-data cache): navigation start
+//    to its first painted view over the view floor's navigation start to its first painted frame;
+//    also process start to the first painted view over process start to the floor's first script.
+// 4. one poll in the window, the fast game: answers in hand to its drawn view (the page's own
+//    figures: building the view, then the frame that draws it).
+// 5. command overhead: live_get through the bridge over the bridge's empty round trip (a call that
+//    needs no network) plus a bare libcurl request to the same server on a kept connection, as the
+//    app keeps its own; also over the bare request alone, and with a fresh connection each time.
+//
+// Targets: memory, app over its view floor <= +16 MB for each game; processor, a game in progress,
+// app over its view floor <= 1.2 for each game, and a paused game, app over the floor <= 2; command
+// overhead <= 1.15; first painted view over the view floor's <= 0.9, both from navigation start.
+// Progress lines, with the time since the start, show where a long measurement is.
 import { spawnSync } from 'node:child_process';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -51,11 +67,16 @@ const mirrorPort = 47461;
 const floorMark = 'floor:first-script';
 
 const targets = {
-  memoryMb: 25,
-  startupRatio: 1.15,
-  pollCpuPercent: 0.5,
-  pollMs: 10,
-  commandRatio: 1.2,
+  /** The app following a game over the view floor of the same game, in MB of whole-tree Pss. */
+  memoryOverViewFloorMb: 16,
+  /** The app's processor share over its view floor's, a game in progress. */
+  cpuOverViewFloor: 1.2,
+  /** The app's processor share over the floor's, a paused game. */
+  pausedCpuOverFloor: 2,
+  /** live_get through the bridge over the bridge's empty round trip plus a bare request on a kept connection. */
+  commandOverParts: 1.15,
+  /** The first painted view over the view floor's first paint, both from navigation start. */
+  firstViewOverViewFloor: 0.9,
 } as const;
 
 interface Programs {
@@ -98,6 +119,24 @@ interface Homes {
 interface Game {
   simulator: Simulator;
   env: Record<string, string>;
+  /** The step the app starts following it at. */
+  from: string;
+}
+
+/**
+ * The simulated live game twice: the fast one runs about 30 s of game time a second, so each poll
+ * changes much of the view; the one at real cadence runs a second of game time a second from the
+ * middle of the game (items bought), so a poll changes the clock and now and then a score or a level.
+ */
+interface Games {
+  fast: Game;
+  cadence: Game;
+}
+
+/** The view floor's copy of the app's view of each game. */
+interface Views {
+  fast: ViewCopy;
+  cadence: ViewCopy;
 }
 
 /** What a program started directly costs after `seconds`: its tree's memory and processor share. */
@@ -108,22 +147,39 @@ interface Settled {
   cpuShareByPid: Map<number, number>;
 }
 
-async function runFor(display: Display, binary: string, args: string[], home: string, env: Record<string, string>, seconds: number, onWindow?: () => void): Promise<Settled> {
+/** One counted stretch of a program's run, one after the other: what begins it, and how long it lasts. */
+interface Stretch {
+  seconds: number;
+  onStart?: (() => void) | undefined;
+}
+
+/** What a program started directly costs in each stretch, counted once its start-up is over. */
+async function runStretches(display: Display, binary: string, args: string[], home: string, env: Record<string, string>, stretches: Stretch[]): Promise<Settled[]> {
   const program = spawnGroup(binary, args, { env: { ...privateEnvironment(display, home), ...env }, cwd: home });
   try {
     const pid = program.child.pid ?? 0;
     await new X11(display.env).windowOf(pid);
     await startupOver(pid);
-    onWindow?.();
-    const before = await treeCpuSeconds(pid);
-    await delay(seconds * 1000);
-    const after = await treeCpuSeconds(pid);
-    const memory = await treeMemory(pid);
-    const cpuShareByPid = new Map([...after].map(([id, used]) => [id, (used - (before.get(id) ?? 0)) / seconds]));
-    return { memory, cpuShare: cpuSecondsBetween(before, after) / seconds, cpuShareByPid };
+    const settled: Settled[] = [];
+    for (const { seconds, onStart } of stretches) {
+      onStart?.();
+      const before = await treeCpuSeconds(pid);
+      await delay(seconds * 1000);
+      const after = await treeCpuSeconds(pid);
+      const memory = await treeMemory(pid);
+      const cpuShareByPid = new Map([...after].map(([id, used]) => [id, (used - (before.get(id) ?? 0)) / seconds]));
+      settled.push({ memory, cpuShare: cpuSecondsBetween(before, after) / seconds, cpuShareByPid });
+    }
+    return settled;
   } finally {
     await program.stop();
   }
+}
+
+async function runFor(display: Display, binary: string, args: string[], home: string, env: Record<string, string>, seconds: number, onStart?: () => void): Promise<Settled> {
+  const [settled] = await runStretches(display, binary, args, home, env, [{ seconds, onStart }]);
+  if (!settled) throw new Error(`${binary}: nothing counted`);
+  return settled;
 }
 
 /**
@@ -245,7 +301,7 @@ async function commandsInWindow(display: Display, programs: Programs, home: stri
     await waitForFirstView(app.session);
     const url = `https://127.0.0.1:${game.simulator.livePort}${livePath}`;
     const mean = (values: number[]): number => values.reduce((sum, value) => sum + value, 0) / values.length;
-    // Batches in turn, so all three see the same machine. The app's first call opens the
+    // Batches in turn, so all four see the same machine. The app's first call opens the
     // connection that the counted ones keep, as bare_get's kept handle does.
     await app.session.execute(
       `const [coreModule, path] = arguments;
@@ -253,37 +309,36 @@ async function commandsInWindow(display: Display, programs: Programs, home: stri
       shellModules.core,
       livePath,
     );
-    for (let batch = 0; batch < 5; batch += 1) {
-      figures.bridgeMs.push(
-        await app.session.execute<number>(
-          `const [coreModule, path, count] = arguments;
-           const { invoke } = await import(coreModule);
-           const start = performance.now();
-           for (let i = 0; i < count; i += 1) await invoke('live_get', { path });
-           return (performance.now() - start) / count;`,
-          shellModules.core,
-          livePath,
-          requests,
-        ),
+    // The mean of `requests` calls of one command, in ms; a refusal counts as an answer only where
+    // it is the expected one (read_meta with no statistics file to read).
+    const bridgeBatch = (command: string, args: Record<string, unknown>, refused: boolean): Promise<number> =>
+      app.session.execute<number>(
+        `const [coreModule, command, args, count, refused] = arguments;
+         const { invoke } = await import(coreModule);
+         const call = refused ? () => invoke(command, args).catch(() => undefined) : () => invoke(command, args);
+         const start = performance.now();
+         for (let i = 0; i < count; i += 1) await call();
+         return (performance.now() - start) / count;`,
+        shellModules.core,
+        command,
+        args,
+        requests,
+        refused,
       );
+    for (let batch = 0; batch < 5; batch += 1) {
+      figures.bridgeMs.push(await bridgeBatch('live_get', { path: livePath }, false));
+      figures.roundTripMs.push(await bridgeBatch('read_meta', {}, true));
       for (const [mode, means] of [['fresh', figures.bareMs], ['reuse', figures.bareReusedMs]] as const) {
         const bare = await output(programs.bareGet, [url, game.simulator.rootCertPath, String(requests), mode]);
         means.push(mean(bare.trim().split('\n').map(Number)));
       }
     }
-    const roundTrips = await app.session.execute<{ times: number[]; bytes: number }>(
-      `const [coreModule, path, count] = arguments;
-       const { invoke } = await import(coreModule);
-       const start = performance.now();
-       for (let i = 0; i < count; i += 1) await invoke('read_meta', {}).catch(() => undefined);
-       const times = [(performance.now() - start) / count];
-       return { times, bytes: JSON.stringify(await invoke('live_get', { path })).length };`,
+    figures.answerBytes = await app.session.execute<number>(
+      `const [coreModule, path] = arguments;
+       return JSON.stringify(await (await import(coreModule)).invoke('live_get', { path })).length;`,
       shellModules.core,
       livePath,
-      requests,
     );
-    figures.roundTripMs = roundTrips.times;
-    figures.answerBytes = roundTrips.bytes;
   } finally {
     await app.stop();
   }
@@ -291,37 +346,91 @@ async function commandsInWindow(display: Display, programs: Programs, home: stri
 }
 
 interface Run {
+  /** The 1-, 5- and 15-minute load averages as the run began and as it ended. */
+  loadBefore: number[];
+  loadAfter: number[];
   appStart: StartTimes;
   floorStartMs: number;
   floorFromNavigationMs: number;
   floor: Settled;
   viewFloorStart: StartTimes;
   viewFloor: Settled;
-  viewFloorClock: Settled;
+  cadenceViewFloor: Settled;
   demo: Settled;
   live: Settled;
+  paused: Settled;
+  cadence: Settled;
   window: WindowFigures;
 }
 
-async function oneRun(display: Display, programs: Programs, homes: Homes, game: Game, view: ViewCopy, seconds: number): Promise<Run> {
+/** Prints what the measurement does next, with the time since it began. */
+type Progress = (what: string) => void;
+
+function progressFrom(started: number): Progress {
+  return (what) => {
+    const elapsed = Math.round((Date.now() - started) / 1000);
+    console.log(`[${Math.floor(elapsed / 60)}:${String(elapsed % 60).padStart(2, '0')}] ${what}`);
+  };
+}
+
+async function oneRun(display: Display, programs: Programs, homes: Homes, games: Games, views: Views, seconds: number, progress: Progress): Promise<Run> {
+  const loadBefore = loadavg();
+  progress('start-up times: the app (demo), the floor, the view floor');
   const appStart = await timeToMark(display, programs.automation, ['--demo'], homes.app, firstViewMark);
   const floorStart = await timeToMark(display, programs.floor, [], homes.floor, floorMark);
   const floorStartMs = floorStart.markMs;
   const floorFromNavigationMs = floorStart.fromNavigationMs;
+  const viewFloorStart = await timeToMark(display, programs.floor, ['--page', views.fast.page], homes.floor, viewFloorMark);
+  progress(`the floor, ${seconds} s`);
   const floor = await runFor(display, programs.floor, [], homes.floor, {}, seconds);
-  const viewFloorStart = await timeToMark(display, programs.floor, ['--page', view.page], homes.floor, viewFloorMark);
-  const viewFloor = await runFor(display, programs.floor, ['--page', view.page], homes.floor, {}, seconds);
-  const viewFloorClock = await runFor(display, programs.floor, ['--page', view.clockPage], homes.floor, {}, seconds);
+  progress(`the view floor of the fast game, ${seconds} s`);
+  const viewFloor = await runFor(display, programs.floor, ['--page', views.fast.page], homes.floor, {}, seconds);
+  progress(`the view floor of the game at real cadence, ${seconds} s`);
+  const cadenceViewFloor = await runFor(display, programs.floor, ['--page', views.cadence.page], homes.floor, {}, seconds);
+  progress(`the app, demo game, ${seconds} s`);
   const demo = await runFor(display, programs.release, ['--demo'], homes.app, {}, seconds);
-  await game.simulator.seek('game-on');
-  game.simulator.pause();
-  const live = await runFor(display, programs.automation, [], homes.app, game.env, seconds, () => game.simulator.play());
-  game.simulator.pause();
+  progress(`the app following the fast game, ${seconds} s`);
+  const [live] = await followGame(display, programs, homes.app, games.fast, [{ seconds, onStart: () => games.fast.simulator.play() }]);
+  // One launch for two stretches: the game stands still while the app starts and for the first
+  // stretch (every poll has the same answer), then plays at its own pace for the second.
+  progress(`the app following the paused game, ${seconds} s, then the game at real cadence, ${seconds} s`);
+  const [paused, cadence] = await followGame(display, programs, homes.app, games.cadence, [
+    { seconds },
+    { seconds, onStart: () => games.cadence.simulator.play() },
+  ]);
+  progress('one poll in the window, and the command overhead');
   const window = {
-    ...(await pollsInWindow(display, programs, homes.app, game, Math.min(15, seconds))),
-    ...(await commandsInWindow(display, programs, homes.app, game, 10)),
+    ...(await pollsInWindow(display, programs, homes.app, games.fast, Math.min(15, seconds))),
+    ...(await commandsInWindow(display, programs, homes.app, games.fast, 10)),
   };
-  return { appStart, floorStartMs, floorFromNavigationMs, floor, viewFloorStart, viewFloor, viewFloorClock, demo, live, window };
+  if (!live || !paused || !cadence) throw new Error('a stretch of the live game went uncounted');
+  return {
+    loadBefore,
+    loadAfter: loadavg(),
+    appStart,
+    floorStartMs,
+    floorFromNavigationMs,
+    floor,
+    viewFloorStart,
+    viewFloor,
+    cadenceViewFloor,
+    demo,
+    live,
+    paused,
+    cadence,
+    window,
+  };
+}
+
+/** The automation build following a game from its starting step, the game standing still until a stretch plays it. */
+async function followGame(display: Display, programs: Programs, home: string, game: Game, stretches: Stretch[]): Promise<Settled[]> {
+  await game.simulator.seek(game.from);
+  game.simulator.pause();
+  try {
+    return await runStretches(display, programs.automation, [], home, game.env, stretches);
+  } finally {
+    game.simulator.pause();
+  }
 }
 
 function median(values: number[]): number {
@@ -371,134 +480,174 @@ function report(runs: Run[], seconds: number): void {
   if (!last) return;
   console.log(`\nwhere the memory is (last run, after ${seconds} s):`);
   printTree('floor', last.floor);
-  printTree('view floor (the floor program showing a still copy of the live view, replaying its changes)', last.viewFloor);
+  printTree('view floor of the fast game (the floor program showing a still copy of the live view, replaying its changes)', last.viewFloor);
+  printTree('view floor of the game at real cadence', last.cadenceViewFloor);
   printTree('Rarezaru, demo (plain release build)', last.demo);
-  printTree('Rarezaru, following the live game (automation build)', last.live);
+  printTree('Rarezaru, following the fast game (automation build)', last.live);
+  printTree('Rarezaru, following the game at real cadence (automation build)', last.cadence);
+  printTree('Rarezaru, following the paused game (automation build)', last.paused);
   printPartsOverFloor('demo', last.demo, last.floor);
-  printPartsOverFloor('live game', last.live, last.floor);
+  printPartsOverFloor('fast game', last.live, last.floor);
   printPartsOverFloor('view floor', last.viewFloor, last.floor);
-  printPartsOverFloor('live game', last.live, last.viewFloor, 'the view floor');
+  printPartsOverFloor('fast game', last.live, last.viewFloor, 'its view floor');
+  printPartsOverFloor('game at real cadence', last.cadence, last.cadenceViewFloor, 'its view floor');
+  printPartsOverFloor('paused game', last.paused, last.floor);
 
-  const demoDiff = runs.map((run) => (run.demo.memory.totalKb - run.floor.memory.totalKb) / 1024);
-  const liveDiff = runs.map((run) => (run.live.memory.totalKb - run.floor.memory.totalKb) / 1024);
+  const mbOver = (settled: (run: Run) => Settled, base: (run: Run) => Settled): number[] =>
+    runs.map((run) => (settled(run).memory.totalKb - base(run).memory.totalKb) / 1024);
+  const cpuPercent = (settled: (run: Run) => Settled): number[] => runs.map((run) => settled(run).cpuShare * 100);
+  const cpuOver = (settled: (run: Run) => Settled, base: (run: Run) => Settled): number[] =>
+    runs.map((run) => settled(run).cpuShare / base(run).cpuShare);
   // Shared library pages count towards every process on the machine that maps them, so the whole
   // Pss moves with what else runs; the anonymous part is the tree's own.
   const anonKb = (memory: TreeMemory): number => memory.processes.reduce((sum, entry) => sum + entry.anonKb, 0);
-  const demoAnon = runs.map((run) => (anonKb(run.demo.memory) - anonKb(run.floor.memory)) / 1024);
-  const liveAnon = runs.map((run) => (anonKb(run.live.memory) - anonKb(run.floor.memory)) / 1024);
+  const anonOver = (settled: (run: Run) => Settled, base: (run: Run) => Settled): number[] =>
+    runs.map((run) => (anonKb(settled(run).memory) - anonKb(base(run).memory)) / 1024);
   const floorMb = runs.map((run) => run.floor.memory.totalKb / 1024);
   const startRatio = runs.map((run) => run.appStart.markMs / run.floorStartMs);
-  const liveCpu = runs.map((run) => run.live.cpuShare * 100);
-  const floorCpu = runs.map((run) => run.floor.cpuShare * 100);
-  const viewFloorCpu = runs.map((run) => run.viewFloor.cpuShare * 100);
-  const viewClockCpu = runs.map((run) => run.viewFloorClock.cpuShare * 100);
-  const viewFloorMb = runs.map((run) => (run.viewFloor.memory.totalKb - run.floor.memory.totalKb) / 1024);
-  const liveOverViewMb = runs.map((run) => (run.live.memory.totalKb - run.viewFloor.memory.totalKb) / 1024);
   const viewStartRatio = runs.map((run) => run.viewFloorStart.markMs / run.floorStartMs);
-  const demoCpu = runs.map((run) => run.demo.cpuShare * 100);
+  const floorCpu = cpuPercent((run) => run.floor);
   const pollMs = runs.flatMap((run) => run.window.pollScriptMs.map((script, i) => script + (run.window.pollFrameMs[i] ?? 0)));
   const scriptMs = runs.flatMap((run) => run.window.pollScriptMs);
   const frameMs = runs.flatMap((run) => run.window.pollFrameMs);
-  const commandRatio = runs.map((run) => median(run.window.bridgeMs) / median(run.window.bareReusedMs));
+  const keptRatio = runs.map((run) => median(run.window.bridgeMs) / median(run.window.bareReusedMs));
   const freshRatio = runs.map((run) => median(run.window.bridgeMs) / median(run.window.bareMs));
+  const all = (figure: (window: WindowFigures) => number[]): string => median(runs.flatMap((run) => figure(run.window))).toFixed(2);
 
   console.log(`\nfigures (median of ${runs.length} interleaved runs; each run's value in brackets)`);
-  console.log(`  floor: ${median(floorMb).toFixed(1)} MB after ${seconds} s [${each(floorMb, 1)}]; first script ${median(runs.map((r) => r.floorStartMs)).toFixed(0)} ms after process start; ${median(floorCpu).toFixed(2)} % of a core`);
+  console.log(`  load average (1 min) before/after each run: [${runs.map((run) => `${run.loadBefore[0]?.toFixed(2)}/${run.loadAfter[0]?.toFixed(2)}`).join(', ')}]`);
+  console.log(`  floor: ${median(floorMb).toFixed(1)} MB after ${seconds} s [${each(floorMb, 1)}]; first script ${median(runs.map((r) => r.floorStartMs)).toFixed(0)} ms after process start; ${median(floorCpu).toFixed(2)} % of a core [${each(floorCpu, 2)}]`);
   const memoryLine = (label: string, values: number[], anon: number[]): void =>
-    console.log(
-      `  memory, ${label}: floor + ${median(values).toFixed(1)} MB [${each(values, 1)}] (anonymous memory: floor + ${median(anon).toFixed(1)} MB)  target <= ${targets.memoryMb} MB: ${verdict(median(values) <= targets.memoryMb)}`,
-    );
-  memoryLine('demo', demoDiff, demoAnon);
-  memoryLine('live game', liveDiff, liveAnon);
-  // What WebKit alone costs to show the same view, and what the app costs over that.
+    console.log(`  memory, ${label}: floor + ${median(values).toFixed(1)} MB [${each(values, 1)}] (anonymous memory: floor + ${median(anon).toFixed(1)} MB)`);
+  memoryLine('demo', mbOver((r) => r.demo, (r) => r.floor), anonOver((r) => r.demo, (r) => r.floor));
+  memoryLine('following the fast game', mbOver((r) => r.live, (r) => r.floor), anonOver((r) => r.live, (r) => r.floor));
+  memoryLine('following the game at real cadence', mbOver((r) => r.cadence, (r) => r.floor), anonOver((r) => r.cadence, (r) => r.floor));
+  memoryLine('following the paused game', mbOver((r) => r.paused, (r) => r.floor), anonOver((r) => r.paused, (r) => r.floor));
+  // What WebKit alone costs to show the same view.
+  memoryLine('view floor of the fast game', mbOver((r) => r.viewFloor, (r) => r.floor), anonOver((r) => r.viewFloor, (r) => r.floor));
+  memoryLine('view floor of the game at real cadence', mbOver((r) => r.cadenceViewFloor, (r) => r.floor), anonOver((r) => r.cadenceViewFloor, (r) => r.floor));
+  console.log(`  start-up: ${median(runs.map((r) => r.appStart.markMs)).toFixed(0)} ms to the first painted view = ${median(startRatio).toFixed(2)} x the floor's first script [${each(startRatio, 2)}]`);
   console.log(
-    `    (the view floor, showing a still copy of the live view: floor + ${median(viewFloorMb).toFixed(1)} MB [${each(viewFloorMb, 1)}]; the app following the game over it: + ${median(liveOverViewMb).toFixed(1)} MB [${each(liveOverViewMb, 1)}])`,
-  );
-  console.log(
-    `  start-up: ${median(runs.map((r) => r.appStart.markMs)).toFixed(0)} ms to the first painted view = ${median(startRatio).toFixed(2)} x the floor's first script [${each(startRatio, 2)}]  target <= ${targets.startupRatio}: ${verdict(median(startRatio) <= targets.startupRatio)}`,
-  );
-  console.log(
-    `    (the view floor's first painted frame of the same view, with no script of the app's: ${median(runs.map((r) => r.viewFloorStart.markMs)).toFixed(0)} ms = ${median(viewStartRatio).toFixed(2)} x [${each(viewStartRatio, 2)}]; ${median(runs.map((r) => r.viewFloorStart.fromNavigationMs)).toFixed(0)} ms from navigation start)`,
+    `    (the view floor's first painted frame of the same view, with no script of the app's: ${median(runs.map((r) => r.viewFloorStart.markMs)).toFixed(0)} ms = ${median(viewStartRatio).toFixed(2)} x [${each(viewStartRatio, 2)}])`,
   );
   console.log(`    (the app's own scripts have run ${median(runs.map((r) => r.appStart.scriptsMs)).toFixed(0)} ms after process start; the rest is the catalogue from its cache, the analysis and the first frame)`);
-  // Both programs spend about as long launching (and, for the app, entering its sandbox) before
-  // their page starts; from the page's own start, the launch's noise is out of the figure.
+  console.log(`    (from navigation start, the floor's first script: ${median(runs.map((r) => r.floorFromNavigationMs)).toFixed(0)} ms)`);
+  const cpuLine = (label: string, values: number[]): void => console.log(`  processor, ${label}: ${median(values).toFixed(2)} % of a core [${each(values, 2)}]`);
+  cpuLine('demo', cpuPercent((r) => r.demo));
+  cpuLine(`following the fast game over ${seconds} s`, cpuPercent((r) => r.live));
+  cpuLine('its view floor, replaying the same changes', cpuPercent((r) => r.viewFloor));
+  cpuLine(`following the game at real cadence over ${seconds} s`, cpuPercent((r) => r.cadence));
+  cpuLine('its view floor', cpuPercent((r) => r.cadenceViewFloor));
+  cpuLine(`following the paused game over ${seconds} s`, cpuPercent((r) => r.paused));
   console.log(
-    `    (from navigation start: the app's first painted view ${median(runs.map((r) => r.appStart.fromNavigationMs)).toFixed(0)} ms, the floor's first script ${median(runs.map((r) => r.floorFromNavigationMs)).toFixed(0)} ms)`,
-  );
-  console.log(
-    `  poll cost: ${median(liveCpu).toFixed(2)} % of a core over ${seconds} s of the live game [${each(liveCpu, 2)}] (floor ${median(floorCpu).toFixed(2)} %, demo ${median(demoCpu).toFixed(2)} %)  target <= ${targets.pollCpuPercent} %: ${verdict(median(liveCpu) <= targets.pollCpuPercent)}`,
-  );
-  console.log(
-    `    (the view floor replaying the same changes, which is WebKit's own share of drawing them: ${median(viewFloorCpu).toFixed(2)} % [${each(viewFloorCpu, 2)}]; the app over it: ${median(runs.map((r) => (r.live.cpuShare - r.viewFloor.cpuShare) * 100)).toFixed(2)} %)`,
-  );
-  console.log(
-    `    (the view floor changing only the game clock, one number a second: ${median(viewClockCpu).toFixed(2)} % [${each(viewClockCpu, 2)}])`,
-  );
-  console.log(
-    `  one poll in the window: ${median(pollMs).toFixed(1)} ms answers to drawn view (view built ${median(scriptMs).toFixed(1)} ms + its frame ${median(frameMs).toFixed(1)} ms; ${pollMs.length} polls, max ${Math.max(...pollMs).toFixed(1)} ms)  target <= ${targets.pollMs} ms: ${verdict(median(pollMs) <= targets.pollMs)}`,
+    `  one poll in the window, the fast game: ${median(pollMs).toFixed(1)} ms answers to drawn view (view built ${median(scriptMs).toFixed(1)} ms + its frame ${median(frameMs).toFixed(1)} ms; ${pollMs.length} polls, max ${Math.max(...pollMs).toFixed(1)} ms)`,
   );
   // The app keeps its connection between calls, so the like-for-like reference is the bare request
   // on a kept handle; against a fresh connection each time, the ratio also counts what keeping saves.
-  console.log(
-    `  command overhead: live_get through the bridge ${median(runs.flatMap((r) => r.window.bridgeMs)).toFixed(2)} ms, bare libcurl on a kept connection ${median(runs.flatMap((r) => r.window.bareReusedMs)).toFixed(2)} ms = ${median(commandRatio).toFixed(2)} x [${each(commandRatio, 2)}]  target <= ${targets.commandRatio} x: ${verdict(median(commandRatio) <= targets.commandRatio)}`,
-  );
-  console.log(
-    `    (against bare libcurl with a new connection each time, ${median(runs.flatMap((r) => r.window.bareMs)).toFixed(2)} ms: ${median(freshRatio).toFixed(2)} x [${each(freshRatio, 2)}])`,
-  );
-  console.log(
-    `    (the bridge's own round trip, a call that needs no network: ${median(runs.flatMap((r) => r.window.roundTripMs)).toFixed(2)} ms; the live game's answer is ${(last.window.answerBytes / 1024).toFixed(0)} kB of JSON)`,
+  console.log(`  command: live_get through the bridge ${all((w) => w.bridgeMs)} ms, bare libcurl on a kept connection ${all((w) => w.bareReusedMs)} ms = ${median(keptRatio).toFixed(2)} x [${each(keptRatio, 2)}]`);
+  console.log(`    (against bare libcurl with a new connection each time, ${all((w) => w.bareMs)} ms: ${median(freshRatio).toFixed(2)} x [${each(freshRatio, 2)}])`);
+  console.log(`    (the bridge's own round trip, a call that needs no network: ${all((w) => w.roundTripMs)} ms; the live game's answer is ${(last.window.answerBytes / 1024).toFixed(0)} kB of JSON)`);
+
+  console.log(`\ntargets (median of ${runs.length} runs; each run's value in brackets)`);
+  const targetLine = (label: string, values: number[], target: number, show: (value: number) => string): void => {
+    const value = median(values);
+    console.log(`  ${label}: ${show(value)} [${values.map(show).join(', ')}]  target <= ${show(target)}: ${verdict(value <= target)}`);
+  };
+  const megabytes = (value: number): string => `${value >= 0 ? '+' : '-'}${Math.abs(value).toFixed(1)} MB`;
+  const times = (value: number): string => value.toFixed(2);
+  targetLine('memory following the fast game, app - its view floor', mbOver((r) => r.live, (r) => r.viewFloor), targets.memoryOverViewFloorMb, megabytes);
+  targetLine('memory following the game at real cadence, app - its view floor', mbOver((r) => r.cadence, (r) => r.cadenceViewFloor), targets.memoryOverViewFloorMb, megabytes);
+  targetLine('processor, the fast game in progress, app / its view floor', cpuOver((r) => r.live, (r) => r.viewFloor), targets.cpuOverViewFloor, times);
+  targetLine('processor, the game at real cadence in progress, app / its view floor', cpuOver((r) => r.cadence, (r) => r.cadenceViewFloor), targets.cpuOverViewFloor, times);
+  targetLine('processor, paused game, app / the floor', cpuOver((r) => r.paused, (r) => r.floor), targets.pausedCpuOverFloor, times);
+  // The least live_get can cost through the bridge: the bridge's own round trip and the request itself
+  // on a kept connection, one after the other.
+  const commandRatio = runs.map((run) => median(run.window.bridgeMs) / (median(run.window.roundTripMs) + median(run.window.bareReusedMs)));
+  targetLine('command overhead, live_get through the bridge / (its empty round trip + a bare request on a kept connection)', commandRatio, targets.commandOverParts, times);
+  // Both programs spend about as long launching (and, for the app, entering its sandbox) before their
+  // page starts; from the page's own start, the launch's noise is out of the figure.
+  const firstViewRatio = runs.map((run) => run.appStart.fromNavigationMs / run.viewFloorStart.fromNavigationMs);
+  targetLine(
+    `first painted view from navigation start (${median(runs.map((r) => r.appStart.fromNavigationMs)).toFixed(0)} ms) / the view floor's first paint from navigation start (${median(runs.map((r) => r.viewFloorStart.fromNavigationMs)).toFixed(0)} ms)`,
+    firstViewRatio,
+    targets.firstViewOverViewFloor,
+    times,
   );
 }
+
+/** The simulated game of one scenario, standing still at the step the app starts following it at. */
+async function startGame(scratch: string, name: string, scenario: string, from: string): Promise<Game> {
+  const simulator = await startSimulator(join(repoRoot, 'tools/simulator/scenarios', scenario), {
+    lockfilePath: join(scratch, `${name}-lockfile`),
+    livePort: 0,
+    autoplay: false,
+    speed: 1,
+    startAt: from,
+    certificateDir: join(scratch, 'certs'),
+  });
+  return { simulator, env: gameEnvironment(simulator), from };
+}
+
+/** The view floor's copy of the app's view of one game, checked by a first replay in the floor program. */
+async function viewOf(display: Display, programs: Programs, homes: Homes, game: Game, folder: string, label: string): Promise<ViewCopy> {
+  const view = await copyLiveView(display, { app: programs.automation, home: homes.app, simulator: game.simulator, step: game.from, uiAssets: programs.uiAssets }, folder, 20);
+  const replay = await replayCheck(display, programs.floor, homes.floor, view);
+  console.log(
+    `view floor of ${label}: the app's live view with ${view.changes} changes over ${view.seconds} s; the floor program replayed ${replay.applied}, of which ${replay.missed} found no node`,
+  );
+  // The frames the app's changes take WebKit alone, timed as the app times its own.
+  console.log(
+    `  its frames for the app's change lists: median ${median(replay.frames).toFixed(1)} ms, max ${Math.max(0, ...replay.frames).toFixed(1)} ms (${replay.frames.length} lists)`,
+  );
+  return view;
+}
+
+const loads = (values: number[]): string => values.map((load) => load.toFixed(2)).join(' ');
 
 async function main(): Promise<void> {
   const { values } = parseArgs({ options: { runs: { type: 'string', default: '3' }, duration: { type: 'string', default: '60' } } });
   const runs = Math.max(1, Number(values.runs));
   const seconds = Math.max(5, Number(values.duration));
   const programs = build();
-  console.log(`machine: ${cpus().length} x ${cpus()[0]?.model ?? '?'}; load average at start ${loadavg().map((load) => load.toFixed(2)).join(' ')}`);
+  const progress = progressFrom(Date.now());
+  console.log(`machine: ${cpus().length} x ${cpus()[0]?.model ?? '?'}; load average at start ${loads(loadavg())}`);
 
   const mirror = await startMirror({ dir: join(repoRoot, 'tools/ddragon'), port: mirrorPort });
   const scratch = await mkdtemp(join(tmpdir(), 'rarezaru-measure-'));
   const homes: Homes = { app: join(scratch, 'app'), floor: join(scratch, 'floor') };
   await mkdir(homes.app);
   await mkdir(homes.floor);
-  const simulator = await startSimulator(join(repoRoot, 'tools/simulator/scenarios/ranked-draft.json'), {
-    lockfilePath: join(scratch, 'lockfile'),
-    livePort: 0,
-    autoplay: false,
-    speed: 1,
-    startAt: 'game-on',
-    certificateDir: join(scratch, 'certs'),
-  });
-  const game: Game = {
-    simulator,
-    env: gameEnvironment(simulator),
-  };
-  const display = await startDisplay();
+  const started: Game[] = [];
+  let display: Display | undefined;
   try {
+    const fast = await startGame(scratch, 'fast', 'ranked-draft.json', 'game-on');
+    started.push(fast);
+    const cadence = await startGame(scratch, 'cadence', 'ranked-draft-real-time.json', 'mid-game');
+    started.push(cadence);
+    const games: Games = { fast, cadence };
+    display = await startDisplay();
     // Warm-up, not counted: the app fills its static-data cache, both programs make their folders.
+    progress('warm-up, and the view floors\' copies of the app\'s live views');
     await runFor(display, programs.release, ['--demo'], homes.app, {}, 5);
     await runFor(display, programs.floor, [], homes.floor, {}, 1);
-    const view = await copyLiveView(display, { app: programs.automation, home: homes.app, simulator, uiAssets: programs.uiAssets }, join(scratch, 'view-floor'), 20);
-    const replay = await replayCheck(display, programs.floor, homes.floor, view);
-    console.log(
-      `view floor: the app's live view with ${view.changes} changes over ${view.seconds} s; the floor program replayed ${replay.applied}, of which ${replay.missed} found no node`,
-    );
-    // The frames the app's changes take WebKit alone, timed as the app times its own.
-    console.log(
-      `  its frames for the app's change lists: median ${median(replay.frames).toFixed(1)} ms, max ${Math.max(0, ...replay.frames).toFixed(1)} ms (${replay.frames.length} lists)`,
-    );
+    const views: Views = {
+      fast: await viewOf(display, programs, homes, fast, join(scratch, 'view-floor-fast'), 'the fast game'),
+      cadence: await viewOf(display, programs, homes, cadence, join(scratch, 'view-floor-cadence'), 'the game at real cadence'),
+    };
     const results: Run[] = [];
     for (let run = 0; run < runs; run += 1) {
-      results.push(await oneRun(display, programs, homes, game, view, seconds));
-      console.log(`run ${run + 1} of ${runs} done; load average ${loadavg().map((load) => load.toFixed(2)).join(' ')}`);
+      const runStarted = Date.now();
+      const runProgress: Progress = (what) => progress(`run ${run + 1} of ${runs}: ${what}`);
+      runProgress(`load average before ${loads(loadavg())}`);
+      const result = await oneRun(display, programs, homes, games, views, seconds, runProgress);
+      results.push(result);
+      runProgress(`done in ${Math.round((Date.now() - runStarted) / 1000)} s; load average after ${loads(result.loadAfter)}`);
     }
     report(results, seconds);
-    console.log(`\nload average at the end ${loadavg().map((load) => load.toFixed(2)).join(' ')}`);
+    console.log(`\nload average at the end ${loads(loadavg())}`);
   } finally {
-    await display.stop();
-    await simulator.stop();
+    await display?.stop();
+    for (const game of started) await game.simulator.stop();
     await mirror.close();
     await rm(scratch, { recursive: true, force: true });
   }

@@ -19,6 +19,8 @@ export interface CopyFrom {
   app: string;
   home: string;
   simulator: Simulator;
+  /** The step the game plays from while the app follows it. */
+  step: string;
   /** The interface as the app carries it (style sheet, typeface, pictures). */
   uiAssets: string;
 }
@@ -27,11 +29,6 @@ export interface CopyFrom {
 export interface ViewCopy {
   /** The copy replaying every change the app made. */
   page: string;
-  /**
-   * The same copy replaying only the game clock's changes: one number a second, the least any view
-   * of a running game redraws.
-   */
-  clockPage: string;
   /** Changes recorded, over how many seconds. */
   changes: number;
   seconds: number;
@@ -43,7 +40,7 @@ export interface ViewCopy {
  */
 export async function copyLiveView(display: Display, from: CopyFrom, folder: string, seconds: number): Promise<ViewCopy> {
   const { simulator } = from;
-  await simulator.seek('game-on');
+  await simulator.seek(from.step);
   simulator.play();
   const app = await launchApp(display, { binary: from.app, home: from.home, env: gameEnvironment(simulator) });
   let copy: { body: string; lang: string; batches: { atMs: number; changes: unknown[] }[]; splash: string | null };
@@ -91,29 +88,14 @@ export async function copyLiveView(display: Display, from: CopyFrom, folder: str
   await cp(join(from.uiAssets, 'style.css'), join(folder, 'style.css'));
   await cp(join(from.uiAssets, 'assets'), join(folder, 'assets'), { recursive: true });
   await cp(join(repoRoot, 'tools/measure/floor/view-floor.js'), join(folder, 'view-floor.js'));
-  type Batch = (typeof copy.batches)[number];
-  const clockOnly = copy.batches
-    .map((batch) => ({ ...batch, changes: batch.changes.filter((change) => isClockChange(change)) }))
-    .filter((batch) => batch.changes.length > 0);
-  const writePage = async (name: string, batches: Batch[]): Promise<string> => {
-    await writeFile(join(folder, `${name}.js`), `const viewChanges = ${JSON.stringify({ periodMs: seconds * 1000, splash: copy.splash, batches })};\n`);
-    const page = join(folder, `${name}.html`);
-    await writeFile(
-      page,
-      `<!doctype html><html lang="${copy.lang}"><head><meta charset="utf-8"><link rel="stylesheet" href="style.css"></head>` +
-        `<body>${copy.body}<script src="${name}.js"></script><script src="view-floor.js"></script></body></html>`,
-    );
-    return page;
-  };
-  const page = await writePage('view', copy.batches);
-  const clockPage = await writePage('view-clock', clockOnly);
-  return { page, clockPage, changes: copy.batches.reduce((sum, batch) => sum + batch.changes.length, 0), seconds };
-}
-
-/** The game clock's text as the view shows it: minutes and seconds. */
-function isClockChange(change: unknown): boolean {
-  const { kind, value } = change as { kind?: unknown; value?: unknown };
-  return kind === 'text' && typeof value === 'string' && /^\d+:\d{2}$/.test(value);
+  await writeFile(join(folder, 'changes.js'), `const viewChanges = ${JSON.stringify({ periodMs: seconds * 1000, splash: copy.splash, batches: copy.batches })};\n`);
+  const page = join(folder, 'view.html');
+  await writeFile(
+    page,
+    `<!doctype html><html lang="${copy.lang}"><head><meta charset="utf-8"><link rel="stylesheet" href="style.css"></head>` +
+      `<body>${copy.body}<script src="changes.js"></script><script src="view-floor.js"></script></body></html>`,
+  );
+  return { page, changes: copy.batches.reduce((sum, batch) => sum + batch.changes.length, 0), seconds };
 }
 
 /** The copy's first pass in the floor program: changes applied, those that found no node, and each change list's frame in ms. */
