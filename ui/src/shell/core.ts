@@ -72,16 +72,32 @@ function failureText(reason: unknown): string {
   return String(reason);
 }
 
-async function send<T>(scope: 'command' | ServiceScope, name: string, args: object): Promise<T> {
+/** A reply kept for the next call of the same command: its request, its text and the value read from it. */
+interface KeptReply {
+  readonly request: string;
+  readonly text: string;
+  readonly value: unknown;
+}
+
+/** By command name, the last reply of a repeated call; one each, so nothing grows. */
+const keptReplies = new Map<string, KeptReply>();
+
+async function send<T>(scope: 'command' | ServiceScope, name: string, args: object, keep = false): Promise<T> {
   const shell = bridge();
   if (!shell) return Promise.reject(shellAbsentText);
+  const request = JSON.stringify({ scope, name, args });
   let reply: string;
   try {
-    reply = await shell.call(JSON.stringify({ scope, name, args }));
+    reply = await shell.call(request);
   } catch (reason) {
     return Promise.reject(failureText(reason));
   }
-  return JSON.parse(reply) as T;
+  if (!keep) return JSON.parse(reply) as T;
+  const kept = keptReplies.get(name);
+  if (kept?.request === request && kept.text === reply) return kept.value as T;
+  const value = JSON.parse(reply) as unknown;
+  keptReplies.set(name, { request, text: reply, value });
+  return value as T;
 }
 
 /**
@@ -95,6 +111,18 @@ export function invoke<T = JsonValue, Command extends CommandName = CommandName>
   ...[args]: ArgsParameter<CommandArgs<Command>>
 ): Promise<T> {
   return send<T>('command', command, args ?? {});
+}
+
+/**
+ * `invoke` for a call repeated on a schedule (the poll's): an answer whose text is the same as the
+ * last answer to the same call resolves with the very value read then, without reading it again, so
+ * the caller can tell by identity that nothing changed. The value is shared: treat it as read-only.
+ */
+export function invokeRepeated<T = JsonValue, Command extends CommandName = CommandName>(
+  command: Command,
+  ...[args]: ArgsParameter<CommandArgs<Command>>
+): Promise<T> {
+  return send<T>('command', command, args ?? {}, true);
 }
 
 /** Calls an operation of a shell service; used by the window, update and process modules. */

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { bridgeContract, callService, dragRegionAttribute, fixedFailureTexts, invoke, isShellPresent, shellAbsentText, type ShellBridge } from '../../src/shell/core';
+import { bridgeContract, callService, dragRegionAttribute, fixedFailureTexts, invoke, invokeRepeated, isShellPresent, shellAbsentText, type ShellBridge } from '../../src/shell/core';
 import { check, type DownloadEvent } from '../../src/shell/update';
 import { installDragRegions, type AppWindow } from '../../src/shell/window';
 
@@ -43,6 +43,25 @@ describe('core', () => {
   ])('rejects with the text of %s', async (_, reason, text) => {
     fakeShell(() => Promise.reject(reason));
     await expect(invoke('read_meta')).rejects.toBe(text);
+  });
+
+  it('gives a repeated call the value read last time while the answer is the same text, and only then', async () => {
+    let text = '{"gameData":{"gameTime":61}}';
+    fakeShell(async () => text);
+    const live = { path: '/liveclientdata/allgamedata' };
+    const first = await invokeRepeated('live_get', live);
+    expect(await invokeRepeated('live_get', live)).toBe(first);
+    // Another call of the same command, and the plain call, read their own answers.
+    const other = await invokeRepeated('live_get', { path: '/liveclientdata/eventdata' });
+    expect(other).toEqual(first);
+    expect(other).not.toBe(first);
+    expect(await invoke('live_get', live)).not.toBe(first);
+    // The command's one kept answer is now the other path's, so this one is read again.
+    const again = await invokeRepeated('live_get', live);
+    expect(again).toEqual(first);
+    expect(again).not.toBe(first);
+    text = '{"gameData":{"gameTime":62}}';
+    expect(await invokeRepeated('live_get', live)).toEqual({ gameData: { gameTime: 62 } });
   });
 
   it('fails every call at once when the shell is absent', async () => {

@@ -4,7 +4,15 @@ import type { StaticData } from '../../data/catalogue';
 import type { ChampSelectSession, LiveSnapshot } from '../../data/game-interfaces';
 import type { MetaStore } from '../../data/meta-store';
 import type { PlanChange } from '../../engine/planner';
+import type { BuildInput } from '../views/view-builders';
 import type { Tab, ViewState } from '../views/view-state';
+
+/** A live view and what it was built from: the same inputs build the same view again. */
+export interface LiveBuild {
+  readonly snapshot: LiveSnapshot;
+  readonly input: BuildInput;
+  readonly view: ViewState;
+}
 
 export interface ControllerState {
   readonly demoMode: boolean;
@@ -14,6 +22,8 @@ export interface ControllerState {
   viewState: ViewState | undefined;
   currentTab: Tab;
   lastSnapshot: LiveSnapshot | undefined;
+  /** The last live view built from the game's answer; none once a draw failed. */
+  liveBuild: LiveBuild | undefined;
   lastSession: ChampSelectSession | undefined;
   pinnedThreatId: string | undefined;
   prevSlots: readonly number[] | undefined;
@@ -31,6 +41,7 @@ export function initialState(demoMode: boolean, shellPresent: boolean): Controll
     viewState: undefined,
     currentTab: 'teams',
     lastSnapshot: undefined,
+    liveBuild: undefined,
     lastSession: undefined,
     pinnedThreatId: undefined,
     prevSlots: undefined,

@@ -9,7 +9,7 @@ import type { UpdateOffer } from '../chrome/updates';
 import { drawChangesDocument } from '../dom/document-changes';
 import { buildIdleView } from '../views/view-builders';
 import type { Tab, ViewContext, ViewState } from '../views/view-state';
-import { callCommand, callCommandData } from './commands';
+import { callCommandData, callPollCommand } from './commands';
 import type { ControllerState } from './controller-state';
 import { adopt, pollDelays, runPoll, togglePinIn, type PollEnv } from './poll';
 import { renderView } from './render';
@@ -94,7 +94,7 @@ function show(controller: Controller, view: ViewState): void {
 function commandEnv(timing: PollTiming): PollEnv {
   return {
     async call(name, ...args) {
-      const result = await callCommand(name, ...args);
+      const result = await callPollCommand(name, ...args);
       noteAnswer(timing);
       return result;
     },

@@ -8,6 +8,7 @@ import { demoSnapshot } from '../../engine/demo';
 import type { ArgsParameter, CommandArgs, CommandName } from '../../shell/core';
 import { buildIdleView, buildLiveView, buildPregameView, type BuildInput, type BuiltView } from '../views/view-builders';
 import type { ClientProblem, ViewState } from '../views/view-state';
+import { sameValue } from '../dom/same-value';
 import { clientProblemOf } from './client-failure';
 import type { CommandResult } from './commands';
 import type { ControllerState } from './controller-state';
@@ -28,7 +29,7 @@ export interface PollEnv {
 }
 
 /** The members of the controller's state a poll or a pin changed, with their new values. */
-export type Learned = Partial<Pick<ControllerState, 'lastSnapshot' | 'lastSession' | 'prevSlots' | 'changeHistory' | 'pinnedThreatId'>>;
+export type Learned = Partial<Pick<ControllerState, 'lastSnapshot' | 'liveBuild' | 'lastSession' | 'prevSlots' | 'changeHistory' | 'pinnedThreatId'>>;
 
 /** What a pin decided: the view to show (none: nothing to draw) and what the state keeps. */
 export interface PinOutcome {
@@ -65,6 +66,8 @@ export function adopt(state: ControllerState, outcome: PinOutcome, show: (view: 
     show(outcome.view);
     return true;
   } catch {
+    // Not on screen: the same answer next time must build it again.
+    state.liveBuild = undefined;
     return false;
   }
 }
@@ -81,9 +84,14 @@ async function pollBranches(state: Readonly<ControllerState>, env: PollEnv, lear
 
   const live = await env.call('live_get', { path: livePath });
   if (live.ok && isRunningGame(live.data)) {
+    const input = buildInput(state);
+    // A paused game answers the same, poll after poll: the view on screen already shows it.
+    if (isShownBuild(state, live.data, input)) return { view: undefined, delayMs: pollDelays.live, learned };
     learned.lastSession = undefined;
     learned.lastSnapshot = live.data;
-    return decided(remember(learned, buildLiveView(buildInput(state), live.data, false)), pollDelays.live);
+    const view = remember(learned, buildLiveView(input, live.data, false));
+    learned.liveBuild = { snapshot: live.data, input, view };
+    return decided(view, pollDelays.live);
   }
 
   const phaseResult = await env.call('lcu_get', { path: gameflowPath });
@@ -160,6 +168,25 @@ function buildInput(state: Readonly<ControllerState>): BuildInput {
     pinnedThreatId: state.pinnedThreatId,
     memory: { prevSlots: state.prevSlots, changeHistory: state.changeHistory },
   };
+}
+
+/**
+ * Whether the view on screen was built from this very answer (the same value: the poll's calls give
+ * an unchanged answer's value again) with inputs equal to these, so that building it again would
+ * give the same view. The plan memory is among the inputs: a view is only taken as settled once
+ * building it left the memory as it found it.
+ */
+function isShownBuild(state: Readonly<ControllerState>, snapshot: LiveSnapshot, input: BuildInput): boolean {
+  const last = state.liveBuild;
+  if (!last || last.snapshot !== snapshot || last.view !== state.viewState) return false;
+  const before = last.input;
+  return (
+    before.S === input.S &&
+    before.meta === input.meta &&
+    before.pinnedThreatId === input.pinnedThreatId &&
+    before.memory.changeHistory === input.memory.changeHistory &&
+    sameValue(before.memory.prevSlots, input.memory.prevSlots)
+  );
 }
 
 /** Notes the plan memory of a built view, and gives its view. */

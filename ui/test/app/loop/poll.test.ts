@@ -166,6 +166,46 @@ describe('one poll', () => {
   });
 });
 
+describe('a game whose answer does not change (paused)', () => {
+  test('once a build leaves the plan memory as it was, the same answer draws nothing until the game moves or the pin does', async () => {
+    const state = startedState();
+    const answer = practiceToolSnapshot();
+    const game = scriptedEnv({ [live]: answer });
+    for (let poll = 0; poll < 5; poll += 1) expect(await pollAndShow(state, game.env)).toBe(pollDelays.live);
+    // The first draw, then at most one more while the plan memory settles.
+    expect(game.renders()).toBeLessThanOrEqual(2);
+    const settled = game.renders();
+    const shown = state.viewState;
+
+    pinAndShow(state, game.env, 'Zed');
+    expect(game.renders()).toBe(settled + 1);
+    await pollAndShow(state, game.env);
+    await pollAndShow(state, game.env);
+    expect(game.renders()).toBeLessThanOrEqual(settled + 2);
+    expect(state.viewState).not.toBe(shown);
+
+    // An equal answer that is another value (read again from a changed text) is built again.
+    const moved = scriptedEnv({ [live]: structuredClone(answer) });
+    await pollAndShow(state, moved.env);
+    expect(moved.renders()).toBe(1);
+    expect(state.lastSnapshot).not.toBe(answer);
+  });
+
+  test('a view that failed to draw is built again from the same answer', async () => {
+    const state = startedState();
+    const game = scriptedEnv({ [live]: practiceToolSnapshot() });
+    await pollAndShow(state, game.env);
+    await pollAndShow(state, game.env);
+    const answer = practiceToolSnapshot();
+    const next = scriptedEnv({ [live]: answer });
+    const failing = { ...next.env, render: () => { throw new Error('the document is gone'); } };
+    expect(await pollAndShow(state, failing)).toBe(pollDelays.failure);
+    expect(await pollAndShow(state, next.env)).toBe(pollDelays.live);
+    expect(next.renders()).toBe(1);
+    expect(state.lastSnapshot).toBe(answer);
+  });
+});
+
 describe('a game whose live call fails', () => {
   const timedOut = new FailedCall('Operation timed out after 2000 milliseconds with 0 bytes received');
   test.each([

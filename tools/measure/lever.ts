@@ -1,0 +1,142 @@
+// One lever at a time: the app following the simulated live game, with and without a change,
+// alternating run by run on one private display, so that both see the same machine. Prints each
+// variant's tree memory (with its anonymous part) and processor share, per run and as medians.
+// Asserts nothing.
+//
+//   npm run measure:lever -- --a BINARY [--a-env K=V,...] --b BINARY [--b-env K=V,...]
+//                            [--runs 4] [--duration 30] [--paused] [--step game-on]
+//
+// Both binaries must be automation builds (so they follow the simulated game) made against the
+// static-data mirror that `npm run measure` builds and serves; build/measure-auto is one.
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { startMirror } from '../mirror/mirror.mjs';
+import { startSimulator } from '../simulator/simulator';
+import { privateEnvironment, repoRoot } from '../../e2e/support/app';
+import { startDisplay, type Display } from '../../e2e/support/display';
+import { gameEnvironment } from '../../e2e/support/simulated_game';
+import { delay, spawnGroup } from '../../e2e/support/processes';
+import { X11 } from '../../e2e/support/x11';
+import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type TreeMemory } from './resources';
+
+const mirrorPort = 47461;
+
+interface Variant {
+  label: string;
+  binary: string;
+  env: Record<string, string>;
+}
+
+interface Sample {
+  memory: TreeMemory;
+  cpuShare: number;
+}
+
+function envOf(text: string | undefined): Record<string, string> {
+  if (!text) return {};
+  return Object.fromEntries(text.split(',').map((pair) => {
+    const at = pair.indexOf('=');
+    return [pair.slice(0, at), pair.slice(at + 1)];
+  }));
+}
+
+async function settled(pid: number): Promise<void> {
+  const shown = Date.now();
+  let last = await treeCpuSeconds(pid);
+  for (let second = 0; second < 60; second += 1) {
+    await delay(1000);
+    const now = await treeCpuSeconds(pid);
+    if (cpuSecondsBetween(last, now) < 0.05 && Date.now() - shown >= 15000) return;
+    last = now;
+  }
+}
+
+async function sample(display: Display, variant: Variant, home: string, env: Record<string, string>, seconds: number, onWindow: () => void): Promise<Sample> {
+  const program = spawnGroup(variant.binary, [], { env: { ...privateEnvironment(display, home), ...env, ...variant.env }, cwd: home });
+  try {
+    const pid = program.child.pid ?? 0;
+    await new X11(display.env).windowOf(pid);
+    await settled(pid);
+    onWindow();
+    const before = await treeCpuSeconds(pid);
+    await delay(seconds * 1000);
+    const after = await treeCpuSeconds(pid);
+    return { memory: await treeMemory(pid), cpuShare: cpuSecondsBetween(before, after) / seconds };
+  } finally {
+    await program.stop();
+  }
+}
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? (sorted[middle] ?? 0) : ((sorted[middle - 1] ?? 0) + (sorted[middle] ?? 0)) / 2;
+}
+
+const anonKb = (memory: TreeMemory): number => memory.processes.reduce((sum, entry) => sum + entry.anonKb, 0);
+
+async function main(): Promise<void> {
+  const { values } = parseArgs({
+    options: {
+      a: { type: 'string' }, 'a-env': { type: 'string' }, b: { type: 'string' }, 'b-env': { type: 'string' },
+      runs: { type: 'string', default: '4' }, duration: { type: 'string', default: '30' },
+      paused: { type: 'boolean', default: false }, step: { type: 'string', default: 'game-on' },
+      scenario: { type: 'string', default: 'ranked-draft.json' },
+    },
+  });
+  const auto = join(repoRoot, 'build/measure-auto/host/src/app/rarezaru');
+  const variants: Variant[] = [
+    { label: 'A', binary: values.a ?? auto, env: envOf(values['a-env']) },
+    { label: 'B', binary: values.b ?? auto, env: envOf(values['b-env']) },
+  ];
+  const seconds = Number(values.duration);
+  const mirror = await startMirror({ dir: join(repoRoot, 'tools/ddragon'), port: mirrorPort });
+  const scratch = await mkdtemp(join(tmpdir(), 'rarezaru-lever-'));
+  const simulator = await startSimulator(join(repoRoot, 'tools/simulator/scenarios', values.scenario ?? 'ranked-draft.json'), {
+    lockfilePath: join(scratch, 'lockfile'), livePort: 0, autoplay: false, speed: 1, startAt: values.step, certificateDir: join(scratch, 'certs'),
+  });
+  const display = await startDisplay();
+  const results = new Map<string, Sample[]>(variants.map((variant) => [variant.label, []]));
+  try {
+    for (const variant of variants) {
+      const home = join(scratch, variant.label);
+      await mkdir(home);
+      // Warm-up: fills the static-data cache of each home.
+      await sample(display, variant, home, gameEnvironment(simulator), 1, () => undefined);
+    }
+    for (let run = 0; run < Number(values.runs); run += 1) {
+      // ABBA order cancels a drift of the machine within a pair of runs.
+      const order = run % 2 === 0 ? variants : [...variants].reverse();
+      for (const variant of order) {
+        await simulator.seek(values.step ?? 'game-on');
+        simulator.pause();
+        const got = await sample(display, variant, join(scratch, variant.label), gameEnvironment(simulator), seconds, () => {
+          if (!values.paused) simulator.play();
+        });
+        simulator.pause();
+        results.get(variant.label)?.push(got);
+        console.log(`run ${run + 1} ${variant.label}: ${(got.memory.totalKb / 1024).toFixed(1)} MB (anon ${(anonKb(got.memory) / 1024).toFixed(1)}), ${(got.cpuShare * 100).toFixed(2)} % of a core; load ${loadavg()[0]?.toFixed(2)}`);
+      }
+    }
+    for (const variant of variants) {
+      const samples = results.get(variant.label) ?? [];
+      const per = (name: string): number => median(samples.map((s) => s.memory.processes.filter((p) => p.name.includes(name)).reduce((sum, p) => sum + p.pssKb, 0) / 1024));
+      console.log(
+        `${variant.label} (${variant.binary} ${JSON.stringify(variant.env)}): ${median(samples.map((s) => s.memory.totalKb / 1024)).toFixed(1)} MB, anon ${median(samples.map((s) => anonKb(s.memory) / 1024)).toFixed(1)} MB, ` +
+          `${median(samples.map((s) => s.cpuShare * 100)).toFixed(2)} % of a core; by process: host ${per('rarezaru').toFixed(1)}, web ${per('WebKitWebProces').toFixed(1)}, network ${per('WebKitNetworkPr').toFixed(1)} MB`,
+      );
+    }
+  } finally {
+    await display.stop();
+    await simulator.stop();
+    await mirror.close();
+    await rm(scratch, { recursive: true, force: true });
+  }
+}
+
+main().catch((error: unknown) => {
+  console.error(error);
+  process.exitCode = 1;
+});
