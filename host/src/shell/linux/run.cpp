@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <future>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,25 @@ struct storage_folders {
 void create_storage_folders(const storage_folders& folders) {
     g_mkdir_with_parents(folders.data.c_str(), 0700);
     g_mkdir_with_parents(folders.cache.c_str(), 0700);
+}
+
+// The page runs for a few milliseconds each second, never long enough for JavaScriptCore's
+// optimising compilers to pay back what they cost: following a game they kept compiling the same
+// poll code in the background, for about 8 MB more of the web process and a point more of a core
+// than its first compiler alone. They are turned off for the web process (which inherits this
+// environment) unless the user set them. The first compiler stays: without it the page takes
+// noticeably longer to its first view.
+void keep_first_script_compiler_only() {
+    g_setenv("JSC_useDFGJIT", "false", FALSE);
+    g_setenv("JSC_useFTLJIT", "false", FALSE);
+}
+
+// glibc gives each thread that allocates an arena of its own (up to eight per core), and each keeps
+// what it once held. A poll a second needs none of that: one arena for the host and, through the
+// environment, for the web view's processes measured about 2.6 MB less at the same processor time.
+void share_one_allocation_arena() {
+    mallopt(M_ARENA_MAX, 1);
+    g_setenv("MALLOC_ARENA_MAX", "1", FALSE);
 }
 
 // The sandbox program WebKit starts the web process with; a test build may stand in another.
@@ -177,6 +197,9 @@ run_outcome app_builder::run(const application_context& context) {
     const platform::launch current = platform::current_launch();
     const bool sandboxed = web_sandbox_wanted();
     if (!sandboxed) std::fputs("rarezaru: RAREZARU_WEB_SANDBOX=off: the page runs without its sandbox\n", stderr);
+    // Before any other thread starts: the environment is not safe to change beside them.
+    keep_first_script_compiler_only();
+    share_one_allocation_arena();
     // Making the namespaces takes tens of milliseconds; the probe runs while the display opens.
     auto sandbox_probe = std::async(std::launch::async, [sandboxed]() -> std::optional<std::string> {
         return sandboxed ? gtk::sandbox_unavailable(sandbox_probe_program()) : std::nullopt;
