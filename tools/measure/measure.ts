@@ -52,7 +52,7 @@ import { startSimulator, type Simulator } from '../simulator/simulator';
 import { launchApp, privateEnvironment, repoRoot } from '../../e2e/support/app';
 import { shellModules } from '../../e2e/support/bridge';
 import { startDisplay, type Display } from '../../e2e/support/display';
-import { firstViewMark, pollFrameMeasure, pollScriptMeasure } from '../../ui/src/app/loop/timing';
+import { firstViewMark, pollFrameMeasure, pollFramesWanted, pollScriptMeasure } from '../../ui/src/app/loop/timing';
 import { livePath } from '../../ui/src/data/game-interfaces';
 import { waitForFirstView } from '../../e2e/support/page_view';
 import { gameEnvironment } from '../../e2e/support/simulated_game';
@@ -262,6 +262,9 @@ async function pollsInWindow(display: Display, programs: Programs, home: string,
   // poll whose draw changed nothing needs no frame at all.
   await game.simulator.seek('first-back');
   const app = await launchApp(display, { binary: programs.automation, home, env: game.env });
+  // The page times its polls' frames only when asked: the frames it would ask for cost a share of a
+  // core of their own, so the runs that count the processor never ask.
+  await app.session.execute('performance.mark(arguments[0]);', pollFramesWanted);
   game.simulator.play();
   const figures = { pollScriptMs: [] as number[], pollFrameMs: [] as number[] };
   try {

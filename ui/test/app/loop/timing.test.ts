@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { firstViewMark, newPollTiming, noteAnswer, noteDrawn, pollFrameMeasure, pollScriptMeasure, type PollTiming } from '../../../src/app/loop/timing';
+import { firstViewMark, newPollTiming, noteAnswer, noteDrawn, pollFrameMeasure, pollFramesWanted, pollScriptMeasure, type PollTiming } from '../../../src/app/loop/timing';
 
 const names = [firstViewMark, pollScriptMeasure, pollFrameMeasure];
 const counts = (): number[] => names.map((name) => performance.getEntriesByName(name).length);
@@ -29,6 +29,8 @@ beforeEach(() => {
   });
   performance.clearMarks();
   performance.clearMeasures();
+  // As the resource measurement does before it reads the polls' figures.
+  performance.mark(pollFramesWanted);
 });
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -90,6 +92,20 @@ describe('the timing figures the page keeps for the resource measurement', () =>
     await nextFrame();
     expect(pollMeasures().script?.startTime).toBe(later);
     // The first view is still marked by the frame that painted it.
+    expect(counts()).toEqual([1, 1, 1]);
+  });
+
+  test('unless the reader asked for polls\' frames, only the first view takes one, and later polls record their script part alone', async () => {
+    performance.clearMarks(pollFramesWanted);
+    for (let poll = 0; poll < 3; poll += 1) {
+      noteAnswer(timing);
+      noteDrawn(timing, true, true);
+      await nextFrame();
+    }
+    expect(frameRequests).toBe(1);
+    expect(counts()).toEqual([1, 1, 0]);
+    noteAnswer(timing);
+    noteDrawn(timing, true, false);
     expect(counts()).toEqual([1, 1, 1]);
   });
 });
