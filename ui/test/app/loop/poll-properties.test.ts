@@ -66,10 +66,12 @@ describe('polls against hostile answers', () => {
           const view = state.viewState;
           if (view === before) {
             // Nothing drawn: a failure waits the failure delay; a live game whose live call failed
-            // once stays as it was and is asked again at the game-starting delay.
+            // once stays as it was and is asked again at the game-starting delay; the very answer
+            // the live view on screen was built from is asked again at the live delay.
             expect(renders).toBe(0);
             const inGame = step.script.phase === 'GameStart' || step.script.phase === 'InProgress';
             if (view?.phase === 'live' && inGame && delay === pollDelays.gameStarting) continue;
+            if (view?.phase === 'live' && delay === pollDelays.live && state.lastSnapshot === step.script.live) continue;
             expect(delay).toBe(pollDelays.failure);
             continue;
           }
