@@ -14,12 +14,11 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { startMirror } from '../mirror/mirror.mjs';
 import { startSimulator } from '../simulator/simulator';
-import { privateEnvironment, repoRoot } from '../../e2e/support/app';
-import { startDisplay, type Display } from '../../e2e/support/display';
+import { repoRoot } from '../../e2e/support/app';
+import { startDisplay } from '../../e2e/support/display';
 import { gameEnvironment } from '../../e2e/support/simulated_game';
-import { delay, spawnGroup } from '../../e2e/support/processes';
-import { X11 } from '../../e2e/support/x11';
-import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type TreeMemory } from './resources';
+import { runFor, type Settled } from './counted-run';
+import { median, treeAnonKb, type ProcessMemory } from './resources';
 
 const mirrorPort = 47461;
 
@@ -27,11 +26,6 @@ interface Variant {
   label: string;
   binary: string;
   env: Record<string, string>;
-}
-
-interface Sample {
-  memory: TreeMemory;
-  cpuShare: number;
 }
 
 function envOf(text: string | undefined): Record<string, string> {
@@ -42,40 +36,6 @@ function envOf(text: string | undefined): Record<string, string> {
   }));
 }
 
-async function settled(pid: number): Promise<void> {
-  const shown = Date.now();
-  let last = await treeCpuSeconds(pid);
-  for (let second = 0; second < 60; second += 1) {
-    await delay(1000);
-    const now = await treeCpuSeconds(pid);
-    if (cpuSecondsBetween(last, now) < 0.05 && Date.now() - shown >= 15000) return;
-    last = now;
-  }
-}
-
-async function sample(display: Display, variant: Variant, home: string, env: Record<string, string>, seconds: number, onWindow: () => void): Promise<Sample> {
-  const program = spawnGroup(variant.binary, [], { env: { ...privateEnvironment(display, home), ...env, ...variant.env }, cwd: home });
-  try {
-    const pid = program.child.pid ?? 0;
-    await new X11(display.env).windowOf(pid);
-    await settled(pid);
-    onWindow();
-    const before = await treeCpuSeconds(pid);
-    await delay(seconds * 1000);
-    const after = await treeCpuSeconds(pid);
-    return { memory: await treeMemory(pid), cpuShare: cpuSecondsBetween(before, after) / seconds };
-  } finally {
-    await program.stop();
-  }
-}
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? (sorted[middle] ?? 0) : ((sorted[middle - 1] ?? 0) + (sorted[middle] ?? 0)) / 2;
-}
-
-const anonKb = (memory: TreeMemory): number => memory.processes.reduce((sum, entry) => sum + entry.anonKb, 0);
 
 async function main(): Promise<void> {
   const { values } = parseArgs({
@@ -98,13 +58,13 @@ async function main(): Promise<void> {
     lockfilePath: join(scratch, 'lockfile'), livePort: 0, autoplay: false, speed: 1, startAt: values.step, certificateDir: join(scratch, 'certs'),
   });
   const display = await startDisplay();
-  const results = new Map<string, Sample[]>(variants.map((variant) => [variant.label, []]));
+  const results = new Map<string, Settled[]>(variants.map((variant) => [variant.label, []]));
   try {
     for (const variant of variants) {
       const home = join(scratch, variant.label);
       await mkdir(home);
       // Warm-up: fills the static-data cache of each home.
-      await sample(display, variant, home, gameEnvironment(simulator), 1, () => undefined);
+      await runFor(display, variant.binary, [], home, { ...gameEnvironment(simulator), ...variant.env }, 1);
     }
     for (let run = 0; run < Number(values.runs); run += 1) {
       // ABBA order cancels a drift of the machine within a pair of runs.
@@ -112,20 +72,23 @@ async function main(): Promise<void> {
       for (const variant of order) {
         await simulator.seek(values.step ?? 'game-on');
         simulator.pause();
-        const got = await sample(display, variant, join(scratch, variant.label), gameEnvironment(simulator), seconds, () => {
+        const got = await runFor(display, variant.binary, [], join(scratch, variant.label), { ...gameEnvironment(simulator), ...variant.env }, seconds, () => {
           if (!values.paused) simulator.play();
         });
         simulator.pause();
         results.get(variant.label)?.push(got);
-        console.log(`run ${run + 1} ${variant.label}: ${(got.memory.totalKb / 1024).toFixed(1)} MB (anon ${(anonKb(got.memory) / 1024).toFixed(1)}), ${(got.cpuShare * 100).toFixed(2)} % of a core; load ${loadavg()[0]?.toFixed(2)}`);
+        console.log(`run ${run + 1} ${variant.label}: ${(got.memory.totalKb / 1024).toFixed(1)} MB (anon ${(treeAnonKb(got.memory) / 1024).toFixed(1)}), ${(got.cpuShare * 100).toFixed(2)} % of a core; load ${loadavg()[0]?.toFixed(2)}`);
       }
     }
     for (const variant of variants) {
       const samples = results.get(variant.label) ?? [];
-      const per = (name: string): number => median(samples.map((s) => s.memory.processes.filter((p) => p.name.includes(name)).reduce((sum, p) => sum + p.pssKb, 0) / 1024));
+      // The host is the tree's root, whatever its file is called; WebKit names its own processes.
+      const isHost = (entry: ProcessMemory): boolean => !entry.name.startsWith('WebKit') && entry.name !== 'bwrap';
+      const per = (which: (entry: ProcessMemory) => boolean): number =>
+        median(samples.map((s) => s.memory.processes.filter(which).reduce((sum, p) => sum + p.pssKb, 0) / 1024));
       console.log(
-        `${variant.label} (${variant.binary} ${JSON.stringify(variant.env)}): ${median(samples.map((s) => s.memory.totalKb / 1024)).toFixed(1)} MB, anon ${median(samples.map((s) => anonKb(s.memory) / 1024)).toFixed(1)} MB, ` +
-          `${median(samples.map((s) => s.cpuShare * 100)).toFixed(2)} % of a core; by process: host ${per('rarezaru').toFixed(1)}, web ${per('WebKitWebProces').toFixed(1)}, network ${per('WebKitNetworkPr').toFixed(1)} MB`,
+        `${variant.label} (${variant.binary} ${JSON.stringify(variant.env)}): ${median(samples.map((s) => s.memory.totalKb / 1024)).toFixed(1)} MB, anon ${median(samples.map((s) => treeAnonKb(s.memory) / 1024)).toFixed(1)} MB, ` +
+          `${median(samples.map((s) => s.cpuShare * 100)).toFixed(2)} % of a core; by process: host ${per(isHost).toFixed(1)}, web ${per((p) => p.name === 'WebKitWebProcess').toFixed(1)}, network ${per((p) => p.name === 'WebKitNetworkProcess').toFixed(1)} MB`,
       );
     }
   } finally {

@@ -49,7 +49,7 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { startMirror } from '../mirror/mirror.mjs';
 import { startSimulator, type Simulator } from '../simulator/simulator';
-import { launchApp, privateEnvironment, repoRoot } from '../../e2e/support/app';
+import { launchApp, repoRoot } from '../../e2e/support/app';
 import { shellModules } from '../../e2e/support/bridge';
 import { startDisplay, type Display } from '../../e2e/support/display';
 import { firstViewMark, pollFrameMeasure, pollFramesWanted, pollScriptMeasure } from '../../ui/src/app/loop/timing';
@@ -57,10 +57,10 @@ import { livePath } from '../../ui/src/data/game-interfaces';
 import { waitForFirstView } from '../../e2e/support/page_view';
 import { gameEnvironment } from '../../e2e/support/simulated_game';
 import { copyLiveView, replayCheck, viewFloorMark, type ViewCopy } from './view-copy';
-import { delay, output, spawnGroup } from '../../e2e/support/processes';
+import { delay, output } from '../../e2e/support/processes';
 import { startedAtMs } from '../../e2e/support/proctree';
-import { cpuSecondsBetween, treeCpuSeconds, treeMemory, type PartName, type TreeMemory } from './resources';
-import { X11 } from '../../e2e/support/x11';
+import { runFor, runStretches, type Settled, type Stretch } from './counted-run';
+import { median, treeAnonKb, type PartName, type TreeMemory } from './resources';
 
 // The mirror's port is compiled into the builds' content security policy, so it is fixed.
 const mirrorPort = 47461;
@@ -137,68 +137,6 @@ interface Games {
 interface Views {
   fast: ViewCopy;
   cadence: ViewCopy;
-}
-
-/** What a program started directly costs after `seconds`: its tree's memory and processor share. */
-interface Settled {
-  memory: TreeMemory;
-  cpuShare: number;
-  /** Each process's share of one core over the same time, by process id. */
-  cpuShareByPid: Map<number, number>;
-}
-
-/** One counted stretch of a program's run, one after the other: what begins it, and how long it lasts. */
-interface Stretch {
-  seconds: number;
-  onStart?: (() => void) | undefined;
-}
-
-/** What a program started directly costs in each stretch, counted once its start-up is over. */
-async function runStretches(display: Display, binary: string, args: string[], home: string, env: Record<string, string>, stretches: Stretch[]): Promise<Settled[]> {
-  const program = spawnGroup(binary, args, { env: { ...privateEnvironment(display, home), ...env }, cwd: home });
-  try {
-    const pid = program.child.pid ?? 0;
-    await new X11(display.env).windowOf(pid);
-    await startupOver(pid);
-    const settled: Settled[] = [];
-    for (const { seconds, onStart } of stretches) {
-      onStart?.();
-      const before = await treeCpuSeconds(pid);
-      await delay(seconds * 1000);
-      const after = await treeCpuSeconds(pid);
-      const memory = await treeMemory(pid);
-      const cpuShareByPid = new Map([...after].map(([id, used]) => [id, (used - (before.get(id) ?? 0)) / seconds]));
-      settled.push({ memory, cpuShare: cpuSecondsBetween(before, after) / seconds, cpuShareByPid });
-    }
-    return settled;
-  } finally {
-    await program.stop();
-  }
-}
-
-async function runFor(display: Display, binary: string, args: string[], home: string, env: Record<string, string>, seconds: number, onStart?: () => void): Promise<Settled> {
-  const [settled] = await runStretches(display, binary, args, home, env, [{ seconds, onStart }]);
-  if (!settled) throw new Error(`${binary}: nothing counted`);
-  return settled;
-}
-
-/**
- * Waits until the start-up is over: at least `settleSeconds` after the window showed, and the tree
- * has used less than a twentieth of a core over a second. A quiet second alone is not enough: the
- * app's start has a quiet second before its later steps (the first poll's follow-ups, the update
- * check a few seconds in), which would otherwise be counted as what a poll costs.
- */
-const settleSeconds = 15;
-
-async function startupOver(pid: number): Promise<void> {
-  const shown = Date.now();
-  let last = await treeCpuSeconds(pid);
-  for (let second = 0; second < 60; second += 1) {
-    await delay(1000);
-    const now = await treeCpuSeconds(pid);
-    if (cpuSecondsBetween(last, now) < 0.05 && Date.now() - shown >= settleSeconds * 1000) return;
-    last = now;
-  }
 }
 
 interface StartTimes {
@@ -436,12 +374,6 @@ async function followGame(display: Display, programs: Programs, home: string, ga
   }
 }
 
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? (sorted[middle] ?? 0) : ((sorted[middle - 1] ?? 0) + (sorted[middle] ?? 0)) / 2;
-}
-
 const mb = (kb: number): string => `${(kb / 1024).toFixed(1)} MB`;
 const verdict = (met: boolean): string => (met ? 'met' : 'NOT met');
 
@@ -503,7 +435,7 @@ function report(runs: Run[], seconds: number): void {
     runs.map((run) => settled(run).cpuShare / base(run).cpuShare);
   // Shared library pages count towards every process on the machine that maps them, so the whole
   // Pss moves with what else runs; the anonymous part is the tree's own.
-  const anonKb = (memory: TreeMemory): number => memory.processes.reduce((sum, entry) => sum + entry.anonKb, 0);
+  const anonKb = treeAnonKb;
   const anonOver = (settled: (run: Run) => Settled, base: (run: Run) => Settled): number[] =>
     runs.map((run) => (anonKb(settled(run).memory) - anonKb(base(run).memory)) / 1024);
   const floorMb = runs.map((run) => run.floor.memory.totalKb / 1024);

@@ -1,7 +1,9 @@
-// What a process tree costs the machine, read from /proc: memory by kind for each process, and the
-// processor time the whole tree has used.
+// What a process tree costs the machine, read from /proc: memory by kind for each process, the
+// processor time the whole tree has used, and when its start-up is over; and the median the
+// measurements report.
 import { readFile } from 'node:fs/promises';
 import { basename } from 'node:path';
+import { delay } from '../../e2e/support/processes';
 import { processTree } from '../../e2e/support/proctree';
 
 export interface ProcessMemory {
@@ -118,4 +120,34 @@ export function cpuSecondsBetween(before: Map<number, number>, after: Map<number
   let total = 0;
   for (const [pid, seconds] of after) total += seconds - (before.get(pid) ?? 0);
   return total;
+}
+
+/**
+ * Waits until the start-up is over: at least `settleSeconds` after the window showed, and the tree
+ * has used less than a twentieth of a core over a second. A quiet second alone is not enough: the
+ * app's start has a quiet second before its later steps (the first poll's follow-ups, the update
+ * check a few seconds in), which would otherwise be counted as what a poll costs.
+ */
+const settleSeconds = 15;
+
+export async function startupOver(pid: number): Promise<void> {
+  const shown = Date.now();
+  let last = await treeCpuSeconds(pid);
+  for (let second = 0; second < 60; second += 1) {
+    await delay(1000);
+    const now = await treeCpuSeconds(pid);
+    if (cpuSecondsBetween(last, now) < 0.05 && Date.now() - shown >= settleSeconds * 1000) return;
+    last = now;
+  }
+}
+
+/** The tree's anonymous memory: its own, unlike shared library pages whose share moves with whatever else maps them. */
+export function treeAnonKb(memory: TreeMemory): number {
+  return memory.processes.reduce((sum, entry) => sum + entry.anonKb, 0);
+}
+
+export function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? (sorted[middle] ?? 0) : ((sorted[middle - 1] ?? 0) + (sorted[middle] ?? 0)) / 2;
 }
