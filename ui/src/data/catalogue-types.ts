@@ -84,10 +84,13 @@ export type FetchLike = (url: string) => Promise<{
   text(): Promise<string>;
 }>;
 
-/** The part of the Storage API the loader uses. Both methods may throw. */
+/** The part of the Storage API the loader uses. Any member may throw. */
 export interface StorageLike {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+  /** With `key`, lists the stored entries, to find the newest catalogue kept. */
+  readonly length: number;
+  key(index: number): string | null;
 }
 
 /** Where the loader reaches the network and storage; each defaults to the page's own. */
