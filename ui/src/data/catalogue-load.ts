@@ -43,8 +43,8 @@ function cachedVersions(storage: StorageLike): string[] {
   return versions.sort((a, b) => compareVersions(b, a));
 }
 
-async function fetchJson(fetchFn: FetchLike, url: string): Promise<unknown> {
-  const response = await fetchFn(url);
+async function fetchJson(fetchFn: FetchLike, url: string, again = false): Promise<unknown> {
+  const response = await (again ? fetchFn(url, { cache: 'no-store' }) : fetchFn(url));
   if (!response.ok) throw new Error(`${url}: status ${response.status}`);
   return JSON.parse(await response.text()) as unknown;
 }
@@ -90,7 +90,7 @@ function pageStorage(): StorageLike | null {
 }
 
 function pageFetch(): FetchLike {
-  return (url) => globalThis.fetch(url);
+  return (url, init) => globalThis.fetch(url, init);
 }
 
 /**
@@ -104,7 +104,7 @@ export async function loadStaticData(options: LoadOptions = {}): Promise<StaticD
 
   // The document preloads this same address (ui/build.mjs), so on a page start the answer is
   // usually in hand by now; a different address here would send the request twice.
-  const versions = await fetchJson(fetchFn, `${baseUrl}/api/versions.json`);
+  const versions = await fetchJson(fetchFn, `${baseUrl}/api/versions.json`, options.again);
   const version: unknown = Array.isArray(versions) ? versions[0] : undefined;
   if (typeof version !== 'string' || !versionPattern.test(version)) {
     throw new Error('the version list names no version');

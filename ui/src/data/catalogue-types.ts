@@ -78,7 +78,7 @@ export interface RawCatalogue {
 }
 
 /** The part of the fetch API the loader uses. */
-export type FetchLike = (url: string) => Promise<{
+export type FetchLike = (url: string, init?: { readonly cache: 'no-store' }) => Promise<{
   readonly ok: boolean;
   readonly status: number;
   text(): Promise<string>;
@@ -99,4 +99,9 @@ export interface LoadOptions {
   /** `null` runs without a cache. */
   readonly storage?: StorageLike | null;
   readonly baseUrl?: string;
+  /**
+   * Asks the service itself for the version list, past the page's caches: the web view keeps a
+   * failed answer to the document's preload of that address and hands it to every later request.
+   */
+  readonly again?: boolean;
 }

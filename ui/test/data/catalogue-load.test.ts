@@ -204,6 +204,18 @@ describe('the newest kept catalogue, for a start without the service', () => {
     expect(loadNewestCached({ storage: null })).toBeUndefined();
   });
 
+  it('asks past the page\'s caches for the version list when told to load again', async () => {
+    const modes: Array<string | undefined> = [];
+    const inner = fakeNetwork(versionsNow).fetch;
+    const fetch: FetchLike = async (url, init) => {
+      modes.push(init?.cache);
+      return inner(url);
+    };
+    await loadStaticData({ fetch, storage: null, baseUrl: base, again: true });
+    await loadStaticData({ fetch, storage: null, baseUrl: base });
+    expect(modes).toEqual(['no-store', undefined, undefined, undefined, undefined, undefined]);
+  });
+
   it('finds what a start with the service kept, once the version list fails', async () => {
     const { storage } = fakeStorage();
     await loadStaticData({ fetch: fakeNetwork(versionsNow).fetch, storage, baseUrl: base });

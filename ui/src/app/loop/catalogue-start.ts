@@ -6,8 +6,11 @@ import type { StaticData } from '../../data/catalogue';
 
 /** What the start-up needs to load the catalogue and to say how it went; the controller passes the page's own. */
 export interface CatalogueStartEnv {
-  /** The current catalogue from the service (or its cached copy of the current version); rejects offline. */
-  load(): Promise<StaticData>;
+  /**
+   * The current catalogue from the service (or its cached copy of the current version); rejects
+   * offline. `again` on every try after the first.
+   */
+  load(again: boolean): Promise<StaticData>;
   /** The newest catalogue kept by an earlier start, built without the network. */
   newestKept(): StaticData | undefined;
   /** Shown when a kept catalogue stands in for the current one. */
@@ -29,7 +32,7 @@ export function catalogueRetryDelayMs(failures: number): number {
 export async function startCatalogue(env: CatalogueStartEnv): Promise<StaticData> {
   for (let failures = 1; ; failures += 1) {
     try {
-      return await env.load();
+      return await env.load(failures > 1);
     } catch {
       // Handled below: a kept catalogue, or another try later.
     }

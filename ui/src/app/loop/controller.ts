@@ -40,7 +40,7 @@ export async function start(controller: Controller): Promise<void> {
   });
   // No catalogue, no analysis: no poll runs until there is one.
   const S = await startCatalogue({
-    load: () => loadStaticData(),
+    load: (again) => loadStaticData({ again }),
     newestKept: () => loadNewestCached(),
     noteKept: (version) => showTitleNote('quiet', `Offline: game data ${version} from an earlier start`),
     showUnavailable: () => show(controller, buildIdleView('Offline')),

@@ -9,9 +9,9 @@ function scriptedStart(failures: number, kept?: StaticData) {
   const steps: string[] = [];
   let tries = 0;
   const env: CatalogueStartEnv = {
-    load: async () => {
+    load: async (again) => {
       tries += 1;
-      steps.push('load');
+      steps.push(again ? 'load again' : 'load');
       if (tries <= failures) throw new TypeError('Failed to fetch');
       return catalogue('14.10.1');
     },
@@ -43,8 +43,9 @@ describe('the catalogue at start-up', () => {
     expect((await startCatalogue(env)).version).toBe('14.10.1');
     const waits = steps.filter((step) => step.startsWith('wait'));
     expect(waits).toEqual(['wait 2000', 'wait 4000', 'wait 8000', 'wait 16000', 'wait 32000', 'wait 60000', 'wait 60000', 'wait 60000']);
-    expect(steps.slice(0, 4)).toEqual(['load', 'unavailable', 'wait 2000', 'load']);
-    expect(steps.at(-1)).toBe('load');
+    // Every try after the first asks past the page's caches, which keep a failed answer.
+    expect(steps.slice(0, 6)).toEqual(['load', 'unavailable', 'wait 2000', 'load again', 'unavailable', 'wait 4000']);
+    expect(steps.at(-1)).toBe('load again');
   });
 
   test.each([
