@@ -40,6 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
                     line_case{"an_unknown_option_is_refused", {"--demo", "--dmeo"}, action::refuse, true, "--dmeo"},
                     line_case{"an_operand_is_refused", {"file.txt"}, action::refuse, false, "file.txt"},
                     line_case{"the_first_of_several_is_named", {"-x", "-y"}, action::refuse, false, "-x"}),
-    [](const testing::TestParamInfo<line_case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<line_case>& named) { return std::string(named.param.name); });
 
 }  // namespace
