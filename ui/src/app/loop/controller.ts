@@ -1,8 +1,9 @@
 // The main loop of the interface: starts once, polls the host's commands, keeps the one current
 // view state and has it drawn. What it keeps lives in the `Controller` record the entry file
 // makes and passes to every step.
-import { findItem, loadStaticData } from '../../data/catalogue';
+import { loadStaticData } from '../../data/catalogue';
 import { MetaStore } from '../../data/meta-store';
+import { demoMetaStore } from '../../engine/live-analysis';
 import { setupChrome } from '../chrome/chrome';
 import type { TipSource } from '../chrome/tooltip';
 import type { UpdateOffer } from '../chrome/updates';
@@ -44,11 +45,11 @@ export async function start(controller: Controller): Promise<void> {
     return;
   }
   const S = state.staticData;
-  const meta = new MetaStore(S, Date.now);
-  state.metaStore = meta;
   if (state.demoMode) {
-    meta.seedDemo((name) => findItem(S, name)?.id);
+    state.metaStore = demoMetaStore(S);
   } else {
+    const meta = new MetaStore(S, Date.now);
+    state.metaStore = meta;
     const data = await callCommandData('read_meta');
     if (data !== undefined) meta.load(data);
   }
