@@ -114,8 +114,8 @@ function viewContext(controller: Controller): ViewContext | undefined {
   return {
     S,
     meta: state.metaStore,
-    pinnedThreatId: state.pinnedThreatId,
-    changeHistory: state.changeHistory,
+    pinnedThreatId: state.memory.pinnedThreatId,
+    changeHistory: state.memory.changeHistory,
     togglePin: (championId) => togglePin(controller, championId),
   };
 }

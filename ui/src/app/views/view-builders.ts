@@ -1,5 +1,5 @@
 // The view states of the three phases, built from a live snapshot, a champion-select session or
-// a game-flow phase. Pure: the plan memory goes in and the new memory comes back out.
+// a game-flow phase. Pure: the plan memory goes in and the memory after the view's plan comes back.
 import { championClass } from '../../data/knowledge';
 import type { StaticData } from '../../data/catalogue';
 import type { MetaStore } from '../../data/meta-store';
@@ -7,18 +7,14 @@ import type { GameContext } from '../../engine/live-context';
 import type { ChampSelectMember, ChampSelectSession, LivePlayer, LiveSnapshot } from '../../data/game-interfaces';
 import { playerDisplayName } from '../../engine/live-context';
 import { findChampion } from '../../data/catalogue';
-import { analyzeLive, analyzePregame, sortByPosition, type AnalysisOptions } from '../../engine/live-analysis';
-import type { BuildPlan } from '../../engine/planner';
-import type { ClientProblem, PlanMemory, TeamRow, ViewState } from './view-state';
+import { analyzeLive, analyzePregame, sortByPosition } from '../../engine/live-analysis';
+import type { PlanMemory } from '../../engine/planner';
+import type { ClientProblem, TeamRow, ViewState } from './view-state';
 
-/** The most plan changes remembered. */
-export const changeHistoryLimit = 5;
-
-/** What a view build reads of the controller. */
+/** What a view build reads of the controller; the analysis takes the statistics and the memory from it as they are. */
 export interface BuildInput {
   readonly S: StaticData;
   readonly meta: MetaStore | undefined;
-  readonly pinnedThreatId: string | undefined;
   readonly memory: PlanMemory;
 }
 
@@ -28,22 +24,10 @@ export interface BuiltView {
   readonly memory: PlanMemory;
 }
 
-/** The memory after a plan: its slot ids, and its changes in front of the old ones, at most five. */
-export function rememberPlan(memory: PlanMemory, plan: BuildPlan | undefined): PlanMemory {
-  if (!plan) return memory;
-  const changeHistory =
-    plan.changes.length > 0 ? [...plan.changes, ...memory.changeHistory].slice(0, changeHistoryLimit) : memory.changeHistory;
-  return { prevSlots: plan.slots.map((slot) => slot.item.id), changeHistory };
-}
-
-function analysisOptions(input: BuildInput): AnalysisOptions {
-  return { meta: input.meta, pinnedThreatId: input.pinnedThreatId, prevSlots: input.memory.prevSlots };
-}
-
 /** The live view of a snapshot. */
 export function buildLiveView(input: BuildInput, snap: LiveSnapshot, demo: boolean): BuiltView {
   const { S } = input;
-  const analysis = analyzeLive(S, snap, analysisOptions(input));
+  const analysis = analyzeLive(S, snap, input);
   const { ctx } = analysis;
   const myPosition = ctx.me?.position ?? '';
   const allies = sortByPosition(ctx.allies.map((player) => liveRow(S, ctx, player, false, myPosition)));
@@ -65,7 +49,7 @@ export function buildLiveView(input: BuildInput, snap: LiveSnapshot, demo: boole
     threat,
     timing: threat && analysis.cls ? analysis.timing : undefined,
   };
-  return { view, memory: rememberPlan(input.memory, analysis.plan) };
+  return { view, memory: analysis.memory };
 }
 
 function liveRow(S: StaticData, ctx: GameContext, player: LivePlayer, enemy: boolean, myPosition: string): TeamRow {
@@ -91,7 +75,7 @@ export function buildPregameView(input: BuildInput, session: ChampSelectSession)
   const allies = (session.myTeam ?? []).map((member) => sessionRow(S, member, false, localCell));
   const enemies = (session.theirTeam ?? []).map((member) => sessionRow(S, member, true, localCell));
   const me = allies.find((row) => row.isMe)?.champ;
-  const analysis = analyzePregame(S, me, enemies, analysisOptions(input));
+  const analysis = analyzePregame(S, me, enemies, input);
   const view: ViewState = {
     phase: 'pregame',
     demo: false,
@@ -106,7 +90,7 @@ export function buildPregameView(input: BuildInput, session: ChampSelectSession)
     threats: analysis.threats,
     threat: analysis.threats[0],
   };
-  return { view, memory: rememberPlan(input.memory, analysis.plan) };
+  return { view, memory: analysis.memory };
 }
 
 function sessionRow(S: StaticData, member: ChampSelectMember, enemy: boolean, localCell: number | undefined): TeamRow {
