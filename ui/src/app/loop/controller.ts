@@ -44,11 +44,11 @@ export async function start(controller: Controller): Promise<void> {
     show(controller, buildIdleView('Offline'));
     return;
   }
-  const S = state.staticData;
+  const catalogue = state.staticData;
   if (state.demoMode) {
-    state.metaStore = demoMetaStore(S);
+    state.metaStore = demoMetaStore(catalogue);
   } else {
-    const meta = new MetaStore(S, Date.now);
+    const meta = new MetaStore(catalogue, Date.now);
     state.metaStore = meta;
     const data = await callCommandData('read_meta');
     if (data !== undefined) meta.load(data);
@@ -109,10 +109,10 @@ function selectTab(controller: Controller, tab: Tab): void {
 
 function viewContext(controller: Controller): ViewContext | undefined {
   const { state } = controller;
-  const S = state.staticData;
-  if (!S) return undefined;
+  const catalogue = state.staticData;
+  if (!catalogue) return undefined;
   return {
-    S,
+    S: catalogue,
     meta: state.metaStore,
     pinnedThreatId: state.memory.pinnedThreatId,
     changeHistory: state.memory.changeHistory,

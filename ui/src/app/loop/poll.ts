@@ -58,7 +58,7 @@ export async function runPoll(state: Readonly<ControllerState>, env: PollEnv): P
   let answers = state.answers;
   try {
     const input = buildInput(state);
-    const heard = await hear(state, input.S, env);
+    const heard = await hear(state, input.catalogue, env);
     answers = answersAfter(answers, heard);
     return decide(state, input, heard, answers);
   } catch {
@@ -85,8 +85,8 @@ export function adopt(state: ControllerState, outcome: PinOutcome | PollOutcome,
 }
 
 /** The calls of one poll, in order, until one tells the phase. */
-async function hear(state: Readonly<ControllerState>, S: StaticData, env: PollEnv): Promise<Heard> {
-  if (state.demoMode) return { kind: 'live', snapshot: demoSnapshot(S), demo: true };
+async function hear(state: Readonly<ControllerState>, catalogue: StaticData, env: PollEnv): Promise<Heard> {
+  if (state.demoMode) return { kind: 'live', snapshot: demoSnapshot(catalogue), demo: true };
   const live = await env.call('live_get', { path: livePath });
   if (live.ok && isRunningGame(live.data)) return { kind: 'live', snapshot: live.data, demo: false };
 
@@ -185,9 +185,9 @@ export function togglePinIn(state: Readonly<ControllerState>, championId: string
 }
 
 function buildInput(state: Readonly<ControllerState>): BuildInput {
-  const S = state.staticData;
-  if (!S) throw new Error('no catalogue');
-  return { S, meta: state.metaStore, memory: state.memory };
+  const catalogue = state.staticData;
+  if (!catalogue) throw new Error('no catalogue');
+  return { catalogue, meta: state.metaStore, memory: state.memory };
 }
 
 /**
@@ -201,7 +201,7 @@ function isShownBuild(state: Readonly<ControllerState>, snapshot: LiveSnapshot, 
   if (!last || last.snapshot !== snapshot || last.view !== state.viewState) return false;
   const before = last.input;
   return (
-    before.S === input.S &&
+    before.catalogue === input.catalogue &&
     before.meta === input.meta &&
     before.memory.pinnedThreatId === input.memory.pinnedThreatId &&
     before.memory.changeHistory === input.memory.changeHistory &&

@@ -13,7 +13,7 @@ import type { ClientProblem, TeamRow, ViewState } from './view-state';
 
 /** What a view build reads of the controller; the analysis takes the statistics and the memory from it as they are. */
 export interface BuildInput {
-  readonly S: StaticData;
+  readonly catalogue: StaticData;
   readonly meta: MetaStore | undefined;
   readonly memory: PlanMemory;
 }
@@ -25,13 +25,13 @@ export interface BuiltView {
 }
 
 /** The live view of a snapshot. */
-export function buildLiveView(input: BuildInput, snap: LiveSnapshot, demo: boolean): BuiltView {
-  const { S } = input;
-  const analysis = analyzeLive(S, snap, input);
+export function buildLiveView(input: BuildInput, snapshot: LiveSnapshot, demo: boolean): BuiltView {
+  const { catalogue } = input;
+  const analysis = analyzeLive(catalogue, snapshot, input);
   const { ctx } = analysis;
   const myPosition = ctx.me?.position ?? '';
-  const allies = sortByPosition(ctx.allies.map((player) => liveRow(S, ctx, player, false, myPosition)));
-  const enemies = sortByPosition(ctx.enemies.map((player) => liveRow(S, ctx, player, true, myPosition)));
+  const allies = sortByPosition(ctx.allies.map((player) => liveRow(catalogue, ctx, player, false, myPosition)));
+  const enemies = sortByPosition(ctx.enemies.map((player) => liveRow(catalogue, ctx, player, true, myPosition)));
   const threat = analysis.threats[0];
   const view: ViewState = {
     phase: 'live',
@@ -52,10 +52,10 @@ export function buildLiveView(input: BuildInput, snap: LiveSnapshot, demo: boole
   return { view, memory: analysis.memory };
 }
 
-function liveRow(S: StaticData, ctx: GameContext, player: LivePlayer, enemy: boolean, myPosition: string): TeamRow {
+function liveRow(catalogue: StaticData, ctx: GameContext, player: LivePlayer, enemy: boolean, myPosition: string): TeamRow {
   const position = player.position ?? '';
   return {
-    champ: findChampion(S, player.championName),
+    champ: findChampion(catalogue, player.championName),
     name: playerDisplayName(player),
     items: player.items,
     scores: player.scores,
@@ -70,12 +70,12 @@ function liveRow(S: StaticData, ctx: GameContext, player: LivePlayer, enemy: boo
 
 /** The pregame view of a champion-select session: rows in session order, no live facts. */
 export function buildPregameView(input: BuildInput, session: ChampSelectSession): BuiltView {
-  const { S } = input;
+  const { catalogue } = input;
   const localCell = session.localPlayerCellId;
-  const allies = (session.myTeam ?? []).map((member) => sessionRow(S, member, false, localCell));
-  const enemies = (session.theirTeam ?? []).map((member) => sessionRow(S, member, true, localCell));
+  const allies = (session.myTeam ?? []).map((member) => sessionRow(catalogue, member, false, localCell));
+  const enemies = (session.theirTeam ?? []).map((member) => sessionRow(catalogue, member, true, localCell));
   const me = allies.find((row) => row.isMe)?.champ;
-  const analysis = analyzePregame(S, me, enemies, input);
+  const analysis = analyzePregame(catalogue, me, enemies, input);
   const view: ViewState = {
     phase: 'pregame',
     demo: false,
@@ -93,9 +93,9 @@ export function buildPregameView(input: BuildInput, session: ChampSelectSession)
   return { view, memory: analysis.memory };
 }
 
-function sessionRow(S: StaticData, member: ChampSelectMember, enemy: boolean, localCell: number | undefined): TeamRow {
+function sessionRow(catalogue: StaticData, member: ChampSelectMember, enemy: boolean, localCell: number | undefined): TeamRow {
   const id = member.championId;
-  const champ = typeof id === 'number' && id !== 0 ? S.champByKey.get(String(id)) : undefined;
+  const champ = typeof id === 'number' && id !== 0 ? catalogue.champByKey.get(String(id)) : undefined;
   const position = !enemy && typeof member.assignedPosition === 'string' ? member.assignedPosition.toUpperCase() : '';
   return {
     champ,

@@ -6,7 +6,7 @@ import { realStaticData, realItem } from '../../fixtures/static-data';
 import { customSession, draftSession, practiceToolSnapshot } from '../../fixtures/game-captures';
 
 const S = realStaticData();
-const fresh: BuildInput = { S, meta: undefined, memory: emptyPlanMemory };
+const fresh: BuildInput = { catalogue: S, meta: undefined, memory: emptyPlanMemory };
 const change = (text: string): PlanChange => ({ text });
 
 describe('pregame view from champion-select sessions', () => {

@@ -63,7 +63,7 @@ function catalogue(): StaticData {
 }
 
 function input(pinnedThreatId?: string): BuildInput {
-  return { S: catalogue(), meta, memory: { ...emptyPlanMemory, pinnedThreatId } };
+  return { catalogue: catalogue(), meta, memory: { ...emptyPlanMemory, pinnedThreatId } };
 }
 
 const harness: ViewsHarness = {
