@@ -6,12 +6,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { offlineLine } from '../ui/src/app/views/idle-view';
-import { appBinary, launchApp, type RunningApp } from './support/app';
-import { startDisplay, type Display } from './support/display';
-import { waitForView } from './support/page_view';
-import { launchAgainst, startSimulatedGame, type SimulatedGame } from './support/simulated_game';
+import { appBinary, launchApp, type RunningApp } from '../tools/harness/app';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { waitForView } from '../tools/harness/page_view';
+import { launchAgainst, startSimulatedGame, type SimulatedGame } from '../tools/harness/simulated_game';
 import { compiledStaticDataUrl, staticDataFor, type StaticDataService } from './support/static_data';
-import type { Session } from './support/webdriver';
+import type { Session } from '../tools/harness/webdriver';
 
 let display: Display;
 const started: Array<{ stop: () => Promise<void> }> = [];

@@ -5,11 +5,11 @@ import { access, mkdtemp, readFile, readlink, readdir, rm, rmdir } from 'node:fs
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { appBinary, launchApp, privateEnvironment, type RunningApp } from './support/app';
-import { invoke } from './support/bridge';
-import { startDisplay, type Display } from './support/display';
-import { delay, run, spawnGroup, waitFor } from './support/processes';
-import { isRunning, processTree, type ProcessInfo } from './support/proctree';
+import { appBinary, launchApp, privateEnvironment, type RunningApp } from '../tools/harness/app';
+import { invoke } from '../tools/harness/bridge';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { delay, run, spawnGroup, waitFor } from '../tools/harness/processes';
+import { isRunning, processTree, type ProcessInfo } from '../tools/harness/proctree';
 
 let display: Display;
 let app: RunningApp;

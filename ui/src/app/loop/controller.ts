@@ -1,8 +1,9 @@
 // The main loop of the interface: starts once, polls the host's commands, keeps the one current
 // view state and has it drawn. What it keeps lives in the `Controller` record the entry file
 // makes and passes to every step.
-import { findItem, loadNewestCached, loadStaticData } from '../../data/catalogue';
+import { loadNewestCached, loadStaticData } from '../../data/catalogue';
 import { MetaStore } from '../../data/meta-store';
+import { demoMetaStore } from '../../engine/live-analysis';
 import { isSandboxOffAddress, setupChrome, showTitleNote } from '../chrome/chrome';
 import type { TipSource } from '../chrome/tooltip';
 import type { UpdateOffer } from '../chrome/updates';
@@ -39,19 +40,19 @@ export async function start(controller: Controller): Promise<void> {
     tipSource: () => tipSource(state),
   });
   // No catalogue, no analysis: no poll runs until there is one.
-  const S = await startCatalogue({
+  const catalogue = await startCatalogue({
     load: (again) => loadStaticData({ again }),
     newestKept: () => loadNewestCached(),
     noteKept: (version) => showTitleNote('quiet', `Offline: game data ${version} from an earlier start`),
     showUnavailable: () => show(controller, buildIdleView('Offline')),
     wait: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
   });
-  state.staticData = S;
-  const meta = new MetaStore(S, Date.now);
-  state.metaStore = meta;
+  state.staticData = catalogue;
   if (state.demoMode) {
-    meta.seedDemo((name) => findItem(S, name)?.id);
+    state.metaStore = demoMetaStore(catalogue);
   } else {
+    const meta = new MetaStore(catalogue, Date.now);
+    state.metaStore = meta;
     const data = await callCommandData('read_meta');
     if (data !== undefined) meta.load(data);
   }
@@ -111,13 +112,13 @@ function selectTab(controller: Controller, tab: Tab): void {
 
 function viewContext(controller: Controller): ViewContext | undefined {
   const { state } = controller;
-  const S = state.staticData;
-  if (!S) return undefined;
+  const catalogue = state.staticData;
+  if (!catalogue) return undefined;
   return {
-    S,
+    S: catalogue,
     meta: state.metaStore,
-    pinnedThreatId: state.pinnedThreatId,
-    changeHistory: state.changeHistory,
+    pinnedThreatId: state.memory.pinnedThreatId,
+    changeHistory: state.memory.changeHistory,
     togglePin: (championId) => togglePin(controller, championId),
   };
 }
