@@ -1,9 +1,9 @@
-// Loads the catalogue of the current game version from Data Dragon. The raw downloads are
-// kept in local storage, one entry per version, so a start on a known version needs only the
-// small version list. The load either yields a whole catalogue or fails; never a part of one.
+// Loads the catalogue of the current game version from Data Dragon. The members of the raw
+// downloads that the builder reads are kept in local storage, one entry per version, so a start
+// on a known version needs only the small version list. The load either yields a whole catalogue or fails; never a part of one.
 
 import { dataDragonBaseUrl } from '../build-constants';
-import { buildStaticData } from './catalogue-build';
+import { buildStaticData, readMembers } from './catalogue-build';
 import type { FetchLike, LoadOptions, RawCatalogue, StaticData, StorageLike } from './catalogue-types';
 import { isJsonObject } from './json-object';
 
@@ -74,7 +74,8 @@ function readCache(storage: StorageLike | null, key: string): RawCatalogue | und
 function writeCache(storage: StorageLike | null, key: string, raw: RawCatalogue): void {
   if (storage === null) return;
   try {
-    storage.setItem(key, JSON.stringify({ champs: raw.champs, items: raw.items }));
+    const kept = readMembers(raw);
+    storage.setItem(key, JSON.stringify({ champs: kept.champs, items: kept.items }));
   } catch {
     // Full or refused storage costs only the next start's download.
   }

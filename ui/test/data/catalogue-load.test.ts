@@ -1,5 +1,6 @@
 import { describe, expect, it, test } from 'vitest';
-import { loadNewestCached, loadStaticData } from '../../src/data/catalogue';
+import { buildStaticData, loadNewestCached, loadStaticData } from '../../src/data/catalogue';
+import { readMembers } from '../../src/data/catalogue-build';
 import type { FetchLike, StorageLike } from '../../src/data/catalogue';
 import { realRawCatalogue, snapshotText } from '../fixtures/static-data';
 
@@ -57,7 +58,7 @@ const versionsNow = ['14.10.1', '14.9.1'];
 const catalogueRequests = ['/cdn/14.10.1/data/en_US/champion.json', '/cdn/14.10.1/data/en_US/item.json'];
 
 describe('loading and caching', () => {
-  it('downloads both catalogues on a first start and caches their raw data members', async () => {
+  it('downloads both catalogues on a first start and caches the members of their data that the builder reads', async () => {
     const net = fakeNetwork(versionsNow);
     const { storage, map } = fakeStorage();
     const data = await loadStaticData({ fetch: net.fetch, storage, baseUrl: base });
@@ -68,7 +69,21 @@ describe('loading and caching', () => {
     expect(net.paths()[0]).toBe('/api/versions.json');
     expect(net.paths().slice(1).sort()).toEqual(catalogueRequests);
     expect([...map.keys()]).toEqual(['rs-static-14.10.1']);
-    expect(JSON.parse(map.get('rs-static-14.10.1') ?? '')).toEqual(realRawCatalogue());
+    expect(JSON.parse(map.get('rs-static-14.10.1') ?? '')).toEqual(readMembers(realRawCatalogue()));
+  });
+
+  it('caches what builds the same records as the download, in under two thirds of its text', () => {
+    const raw = realRawCatalogue();
+    const kept = readMembers(raw);
+    expect(buildStaticData('14.10.1', kept)).toEqual(buildStaticData('14.10.1', raw));
+    expect(JSON.stringify(kept).length).toBeLessThan(JSON.stringify(raw).length * 0.65);
+    // The final-form rule reads requiredAlly on the items an item builds into; the snapshot has items
+    // that build only into an ally's upgrade, so the equality above covers that member too.
+    const allyOnly = Object.entries(raw.items).filter(([, item]) => {
+      const into = (item as { into?: string[] }).into ?? [];
+      return into.length > 0 && into.every((id) => typeof (raw.items[id] as { requiredAlly?: unknown } | undefined)?.requiredAlly === 'string');
+    });
+    expect(allyOnly.length).toBeGreaterThan(0);
   });
 
   it('sends only the version request on a second start with the same version', async () => {
@@ -109,7 +124,7 @@ describe('loading and caching', () => {
 
     expect(data.champByKey.size).toBe(167);
     expect(net.paths()).toHaveLength(3);
-    expect(JSON.parse(map.get('rs-static-14.10.1') ?? '')).toEqual(realRawCatalogue());
+    expect(JSON.parse(map.get('rs-static-14.10.1') ?? '')).toEqual(readMembers(realRawCatalogue()));
   });
 
   test.each([
