@@ -71,13 +71,31 @@ function readCache(storage: StorageLike | null, key: string): RawCatalogue | und
   }
 }
 
-function writeCache(storage: StorageLike | null, key: string, raw: RawCatalogue): void {
+function writeCache(storage: StorageLike | null, version: string, raw: RawCatalogue): void {
   if (storage === null) return;
   try {
     const kept = readMembers(raw);
-    storage.setItem(key, JSON.stringify({ champs: kept.champs, items: kept.items }));
+    storage.setItem(cacheKey(version), JSON.stringify({ champs: kept.champs, items: kept.items }));
   } catch {
     // Full or refused storage costs only the next start's download.
+    return;
+  }
+  removeOlderEntries(storage, version);
+}
+
+/**
+ * Drops the entries of versions older than the one just kept. Each patch's entry is a few hundred
+ * kilobytes and the origin's storage is a few megabytes, so without this the storage fills within
+ * months and from then on every start downloads the catalogues again. Only the newest entry is
+ * read, by a start on the same version or one without the service.
+ */
+function removeOlderEntries(storage: StorageLike, version: string): void {
+  try {
+    for (const older of cachedVersions(storage).filter((cached) => compareVersions(cached, version) < 0)) {
+      storage.removeItem(cacheKey(older));
+    }
+  } catch {
+    // An entry left behind costs only its space.
   }
 }
 
@@ -129,7 +147,7 @@ export async function loadStaticData(options: LoadOptions = {}): Promise<StaticD
   const raw: RawCatalogue = { champs, items };
   const data = buildStaticData(version, raw);
   // Cached only once it builds, so a broken download is never kept for the next start.
-  writeCache(storage, key, raw);
+  writeCache(storage, version, raw);
   return data;
 }
 

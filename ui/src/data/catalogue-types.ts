@@ -88,6 +88,7 @@ export type FetchLike = (url: string, init?: { readonly cache: 'no-store' }) => 
 export interface StorageLike {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+  removeItem(key: string): void;
   /** With `key`, lists the stored entries, to find the newest catalogue kept. */
   readonly length: number;
   key(index: number): string | null;

@@ -49,6 +49,9 @@ function fakeStorage(entries: Record<string, string> = {}, failing: { get?: bool
       if (failing.get) throw new Error('SecurityError');
       return map.size;
     },
+    removeItem: (key) => {
+      map.delete(key);
+    },
     key: (index) => [...map.keys()][index] ?? null,
   };
   return { storage, map };
@@ -97,17 +100,17 @@ describe('loading and caching', () => {
     expect(second.champByName).toEqual(first.champByName);
   });
 
-  it('downloads again after a version change and leaves the old entry in place', async () => {
-    const { storage, map } = fakeStorage();
+  it('downloads again after a version change and keeps only the new entry of the versions it knows', async () => {
+    const { storage, map } = fakeStorage({ 'rs-static-14.9.1': '{}', 'rs-static-15.1.1': '{}', 'other-key': 'kept' });
     await loadStaticData({ fetch: fakeNetwork(versionsNow).fetch, storage, baseUrl: base });
-    const oldEntry = map.get('rs-static-14.10.1');
+    expect(map.has('rs-static-14.10.1')).toBe(true);
     const net = fakeNetwork(['14.11.1', ...versionsNow]);
     const data = await loadStaticData({ fetch: net.fetch, storage, baseUrl: base });
 
     expect(data.version).toBe('14.11.1');
     expect(net.paths().slice(1).sort()).toEqual(['/cdn/14.11.1/data/en_US/champion.json', '/cdn/14.11.1/data/en_US/item.json']);
-    expect(map.get('rs-static-14.10.1')).toBe(oldEntry);
-    expect(map.has('rs-static-14.11.1')).toBe(true);
+    // Older versions' entries go; a newer one (a version list that went back) and other keys stay.
+    expect([...map.keys()].sort()).toEqual(['other-key', 'rs-static-14.11.1', 'rs-static-15.1.1']);
   });
 
   test.each([
