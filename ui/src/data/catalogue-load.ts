@@ -1,9 +1,9 @@
-// Loads the catalogue of the current game version from Data Dragon. The raw downloads are
-// kept in local storage, one entry per version, so a start on a known version needs only the
-// small version list. The load either yields a whole catalogue or fails; never a part of one.
+// Loads the catalogue of the current game version from Data Dragon. The members of the raw
+// downloads that the builder reads are kept in local storage, one entry per version, so a start
+// on a known version needs only the small version list. The load either yields a whole catalogue or fails; never a part of one.
 
 import { dataDragonBaseUrl } from '../build-constants';
-import { buildStaticData } from './catalogue-build';
+import { buildStaticData, readMembers } from './catalogue-build';
 import type { FetchLike, LoadOptions, RawCatalogue, StaticData, StorageLike } from './catalogue-types';
 import { isJsonObject } from './json-object';
 
@@ -71,12 +71,31 @@ function readCache(storage: StorageLike | null, key: string): RawCatalogue | und
   }
 }
 
-function writeCache(storage: StorageLike | null, key: string, raw: RawCatalogue): void {
+function writeCache(storage: StorageLike | null, version: string, raw: RawCatalogue): void {
   if (storage === null) return;
   try {
-    storage.setItem(key, JSON.stringify({ champs: raw.champs, items: raw.items }));
+    const kept = readMembers(raw);
+    storage.setItem(cacheKey(version), JSON.stringify({ champs: kept.champs, items: kept.items }));
   } catch {
     // Full or refused storage costs only the next start's download.
+    return;
+  }
+  removeOlderEntries(storage, version);
+}
+
+/**
+ * Drops the entries of versions older than the one just kept. Each patch's entry is a few hundred
+ * kilobytes and the origin's storage is a few megabytes, so without this the storage fills within
+ * months and from then on every start downloads the catalogues again. Only the newest entry is
+ * read, by a start on the same version or one without the service.
+ */
+function removeOlderEntries(storage: StorageLike, version: string): void {
+  try {
+    for (const older of cachedVersions(storage).filter((cached) => compareVersions(cached, version) < 0)) {
+      storage.removeItem(cacheKey(older));
+    }
+  } catch {
+    // An entry left behind costs only its space.
   }
 }
 
@@ -128,7 +147,7 @@ export async function loadStaticData(options: LoadOptions = {}): Promise<StaticD
   const raw: RawCatalogue = { champs, items };
   const data = buildStaticData(version, raw);
   // Cached only once it builds, so a broken download is never kept for the next start.
-  writeCache(storage, key, raw);
+  writeCache(storage, version, raw);
   return data;
 }
 

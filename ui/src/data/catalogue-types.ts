@@ -45,7 +45,7 @@ export interface Item {
   readonly from: readonly number[];
   readonly plaintext: string;
   readonly description: string;
-  /** Flat modifiers under Data Dragon's names, e.g. FlatArmorMod. */
+  /** The flat modifiers the analysis reads (item-stats.ts), under Data Dragon's names, e.g. FlatArmorMod. */
   readonly stats: Readonly<Record<string, number>>;
 }
 
@@ -71,7 +71,7 @@ export interface StaticData {
   readonly itemById: ReadonlyMap<number, Item>;
 }
 
-/** What the cache keeps for one version: the `data` members of the two catalogues, as downloaded. */
+/** The `data` members of the two catalogues: as downloaded, or as the cache keeps them (the members the builder reads). */
 export interface RawCatalogue {
   readonly champs: Readonly<Record<string, unknown>>;
   readonly items: Readonly<Record<string, unknown>>;
@@ -88,6 +88,7 @@ export type FetchLike = (url: string, init?: { readonly cache: 'no-store' }) => 
 export interface StorageLike {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+  removeItem(key: string): void;
   /** With `key`, lists the stored entries, to find the newest catalogue kept. */
   readonly length: number;
   key(index: number): string | null;
