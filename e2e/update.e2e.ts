@@ -466,7 +466,7 @@ describe('a packaged install hands the verified package to the system\'s package
       await untilOffered(app.session, Date.now());
       await clickUpdate(app.session);
       const given = await textOnceWritten('the package installer to start', handed);
-      expect(given).toBe(join(app.home, 'cache/rarezaru/updates/rarezaru_0.3.1.deb'));
+      expect(given).toBe(join(app.home, 'cache/Rarezaru/updates/rarezaru_0.3.1.deb'));
       expect(digest(await readFile(`${handed}.deb`))).toBe(digest(packageBytes));
       expect(await textOnceWritten('the program to end', exitStatus)).toBe('0');
       expect(artifactRequests() - downloadsBefore).toBe(1);

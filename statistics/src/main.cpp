@@ -47,7 +47,8 @@ producer_line parse_arguments(int argc, char** argv) {
             environment_variable("XDG_DATA_HOME"), environment_variable("HOME")};
 }
 
-// Where the app reads the statistics file on this system.
+// Where the app reads the statistics file on this system: its data folder, named "Rarezaru" as the
+// host names it.
 fs::path default_statistics_path(const producer_line& run) {
     if (run.data_home) return fs::path(*run.data_home) / "Rarezaru" / "meta.json";
     if (!run.home) throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set; give --out");

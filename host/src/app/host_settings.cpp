@@ -11,7 +11,7 @@ namespace rarezaru::host {
 
 host_settings release_settings(std::filesystem::path executable) {
     return {std::string(commands::live_origin), commands::program_lockfile_candidates(),
-            std::string(settings::game_root_certificate), update::built_in_settings(std::move(executable))};
+            std::string(settings::game_root_certificate), update::built_in_settings(std::move(executable)), {}};
 }
 
 std::variant<host_settings, std::string> with_test_overrides(host_settings settings, const environment_lookup& environment) {
@@ -32,6 +32,10 @@ std::variant<host_settings, std::string> with_test_overrides(host_settings setti
         update.artifact_download.root_certificate_pem = std::move(*root);
     }
     if (auto kind = environment(test_package_kind_variable)) update.platform.kind = std::move(*kind);
+    if (environment(test_fault_variable) == "shell") {
+        settings.shell.forced_failure = "shell failure forced by " + std::string(test_fault_variable);
+    }
+    if (auto program = environment(test_sandbox_program_variable)) settings.shell.sandbox_program = std::move(*program);
     return settings;
 }
 

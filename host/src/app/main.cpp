@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace rarezaru::embedded {
@@ -39,8 +40,9 @@ std::string window_icon_png() {
     return icon ? rarezaru::shell::unpack(*icon).value_or(std::string{}) : std::string{};
 }
 
-// Configuration, embedded assets and access rules (those are compiled into the bridge).
-context_result build_context(bool demo) {
+// Configuration, embedded assets and access rules (those are compiled into the bridge), and what a
+// test build changes in the shell.
+context_result build_context(bool demo, rarezaru::shell::shell_overrides overrides) {
     using namespace rarezaru;
     const auto static_data_origin = config::web_origin(settings::data_dragon_url);
     if (!static_data_origin) return {std::nullopt, "the static-data URL has no http or https origin"};
@@ -48,7 +50,8 @@ context_result build_context(bool demo) {
     if (!shell::find_asset(assets, config::main_window.document)) return {std::nullopt, "the document is not embedded"};
     // --demo opens the document with the page query "demo", which runs the built-in sample game.
     return {shell::application_context{config::main_window, assets, config::content_security_policy(*static_data_origin),
-                                       demo ? "demo" : "", commands::unordered_json_value_of, window_icon_png()},
+                                       demo ? "demo" : "", commands::unordered_json_value_of, window_icon_png(),
+                                       std::move(overrides)},
             {}};
 }
 
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     auto settings = std::get<host::host_settings>(std::move(built_settings));
+    shell::shell_overrides shell_overrides = settings.shell;
     shell::app_builder app;
     auto updater = std::make_shared<update::updater>(settings.update);
     // A run ended by a signal or a crash mid-download left its partial file; this start removes it.
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
     app.register_service(host::make_process_service());
     app.register_service(host::make_command_service(host::real_command_bodies(std::move(settings))));
 
-    const auto built = build_context(line.demo);
+    const auto built = build_context(line.demo, std::move(shell_overrides));
     if (!built.context) {
         std::fprintf(stderr, "rarezaru: the application context failed to build: %s\n", built.error.c_str());
         return EXIT_FAILURE;

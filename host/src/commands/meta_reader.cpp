@@ -2,13 +2,14 @@
 
 #include "commands/json_text.hpp"
 #include "commands/text_file.hpp"
+#include "platform/platform.hpp"
 
 namespace rarezaru::commands {
 
 std::vector<std::filesystem::path> meta_search_list(const meta_locations& locations) {
     const std::filesystem::path file_name = "meta.json";
     std::vector<std::filesystem::path> list;
-    if (locations.local_app_data) list.push_back(*locations.local_app_data / "Rarezaru" / file_name);
+    if (locations.local_app_data) list.push_back(*locations.local_app_data / platform::app_folder_name / file_name);
     if (locations.working_folder) {
         list.push_back(std::filesystem::path("data") / file_name);
         list.push_back(std::filesystem::path("..") / "data" / file_name);

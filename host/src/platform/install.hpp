@@ -32,14 +32,14 @@ public:
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
     // True when `path` names this very file, not another put in its place.
     [[nodiscard]] bool is_named(const std::filesystem::path& path) const;
+    // The open file, for the system calls that verify, flush and install it; -1 once kept or moved.
+    [[nodiscard]] int descriptor() const { return fd_; }
+    // Closes the file and leaves it where it is: it has been installed or handed over.
+    void keep();
 
 private:
     download_file(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
     void discard();
-
-    friend class mapped_file;
-    friend std::optional<install_failure> install_artifact(const std::filesystem::path& executable, download_file& artifact);
-    friend std::optional<install_failure> hand_package_to_installer(download_file& package, const std::string& file_name);
 
     int fd_ = -1;
     std::filesystem::path path_;

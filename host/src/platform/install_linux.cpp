@@ -96,6 +96,10 @@ download_file& download_file::operator=(download_file&& other) noexcept {
 
 download_file::~download_file() { discard(); }
 
+void download_file::keep() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+}
+
 void download_file::discard() {
     if (fd_ < 0) return;
     ::close(fd_);
@@ -124,11 +128,11 @@ bool download_file::append(std::string_view bytes) {
 
 std::variant<mapped_file, install_failure> mapped_file::of(const download_file& file) {
     struct stat status {};
-    if (::fstat(file.fd_, &status) != 0) return system_failure("cannot read " + file.path_.string());
+    if (::fstat(file.descriptor(), &status) != 0) return system_failure("cannot read " + file.path().string());
     const auto size = static_cast<std::size_t>(status.st_size);
     if (size == 0) return mapped_file(nullptr, 0);  // nothing to map; an empty view
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd_, 0);
-    if (data == MAP_FAILED) return system_failure("cannot read " + file.path_.string());
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
+    if (data == MAP_FAILED) return system_failure("cannot read " + file.path().string());
     return mapped_file(data, size);
 }
 
@@ -147,22 +151,22 @@ std::optional<install_failure> install_artifact(const std::filesystem::path& exe
     // The new program keeps the old one's permission bits, and can be run by whoever could run it.
     const mode_t mode = (old_file.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) | S_IXUSR |
                         ((old_file.st_mode & S_IRGRP) ? S_IXGRP : 0) | ((old_file.st_mode & S_IROTH) ? S_IXOTH : 0);
-    if (::fchmod(artifact.fd_, mode) != 0 || ::fsync(artifact.fd_) != 0) return system_failure("cannot write the new program");
+    if (::fchmod(artifact.descriptor(), mode) != 0 || ::fsync(artifact.descriptor()) != 0) return system_failure("cannot write the new program");
     // Beside the executable, so that the swap stays within one file system and is atomic.
-    auto swapped = swap_into_place(artifact.path_, executable);
+    auto swapped = swap_into_place(artifact.path(), executable);
     if (const auto* failed = std::get_if<install_failure>(&swapped)) return *failed;
     const auto& previous = std::get<std::filesystem::path>(swapped);
     if (!artifact.is_named(executable)) {
         // Another file was put under the artifact's name after its check: the old program goes back.
-        if (previous == artifact.path_) {
-            ::renameat2(AT_FDCWD, artifact.path_.c_str(), AT_FDCWD, executable.c_str(), RENAME_EXCHANGE);
+        if (previous == artifact.path()) {
+            ::renameat2(AT_FDCWD, artifact.path().c_str(), AT_FDCWD, executable.c_str(), RENAME_EXCHANGE);
         } else {
             ::rename(previous.c_str(), executable.c_str());
         }
         return install_failure{changed_after_check};
     }
     ::unlink(previous.c_str());  // the old program
-    ::close(std::exchange(artifact.fd_, -1));  // in place: nothing left to remove
+    artifact.keep();  // in place: nothing left to remove
 
     // Make the rename itself durable; the update has happened whether or not this succeeds.
     if (const int folder = ::open(executable.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {

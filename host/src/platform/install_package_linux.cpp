@@ -3,6 +3,7 @@
 // cache folder, is named there and opened with the desktop's default program for Debian packages,
 // as a double click in the file manager would.
 #include "platform/install.hpp"
+#include "platform/platform.hpp"
 
 #include <gio/gio.h>
 #include <unistd.h>
@@ -43,7 +44,11 @@ std::optional<install_failure> place_package(const std::filesystem::path& downlo
 
 }  // namespace
 
-std::filesystem::path package_folder() { return std::filesystem::path(g_get_user_cache_dir()) / "rarezaru" / "updates"; }
+std::filesystem::path package_folder() {
+    // The shell never starts without the program's folders, so the temporary folder is never met.
+    const auto folders = user_app_folders();
+    return (folders ? folders->cache : std::filesystem::temp_directory_path() / app_folder_name) / "updates";
+}
 
 std::optional<install_failure> hand_package_to_installer(download_file& package, const std::string& file_name) {
     // Looked up before the package is placed: with no handler, its download goes when it is dropped.
@@ -51,7 +56,7 @@ std::optional<install_failure> hand_package_to_installer(download_file& package,
     if (!handler) return install_failure{std::string("no program is set to open Debian packages (") + debian_package_type + ")"};
 
     const std::filesystem::path path = package_folder() / file_name;
-    if (::fsync(package.fd_) != 0) return install_failure{"cannot write " + package.path().string()};
+    if (::fsync(package.descriptor()) != 0) return install_failure{"cannot write " + package.path().string()};
     if (auto failed = place_package(package.path(), path)) return failed;
     // The installer is handed the very file that was checked, or nothing: another program of the
     // same user may have put a file of its own under the download's name after the check.
@@ -59,7 +64,7 @@ std::optional<install_failure> hand_package_to_installer(download_file& package,
         ::unlink(path.c_str());
         return install_failure{"the update's file was changed after its check; nothing was handed over"};
     }
-    ::close(std::exchange(package.fd_, -1));  // renamed: nothing left to remove
+    package.keep();  // renamed: nothing left to remove
 
     const gobject_ptr<GFile> file(g_file_new_for_path(path.c_str()));
     GList files{file.get(), nullptr, nullptr};

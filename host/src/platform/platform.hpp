@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the host asks of the operating system about files, folders and the environment. Each system
@@ -17,6 +18,26 @@ std::optional<std::string> environment_variable(const char* name);
 
 // The per-user, machine-local application data folder; nothing when it cannot be determined.
 std::optional<std::filesystem::path> local_app_data_folder();
+
+// The name of the program's own folder in each per-user place. The statistics collector, built
+// without these libraries, spells it the same so that its file lands where the host reads it.
+inline constexpr std::string_view app_folder_name = "Rarezaru";
+
+// The program's own per-user folders, each named app_folder_name: `data` for what must last (the
+// web view's storage, the statistics file), `cache` for what can be made again (the web view's
+// cache, downloaded updates).
+struct app_folders {
+    std::filesystem::path data;
+    std::filesystem::path cache;
+};
+
+// Where the program's folders are for this user; nothing when the system names no per-user folder.
+std::optional<app_folders> user_app_folders();
+
+// Makes the program's folders, readable by this user alone, first carrying over the folders an
+// earlier version kept under another name so that an existing install keeps its settings. A folder
+// that cannot be made is left to whoever writes there to report.
+void prepare_app_folders(const app_folders& folders);
 
 // The running executable's own path; nothing when it cannot be determined.
 std::optional<std::filesystem::path> executable_path();

@@ -1,6 +1,7 @@
 #include "platform/platform.hpp"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,47 @@ std::optional<std::filesystem::path> absolute_folder_from(const char* name) {
     // The XDG base directory rules ignore relative paths in these variables.
     if (!folder.is_absolute()) return std::nullopt;
     return folder;
+}
+
+// The user's home folder: HOME, or where the user database puts it when HOME is unset.
+std::optional<std::filesystem::path> home_folder() {
+    if (auto home = absolute_folder_from("HOME")) return home;
+    const passwd* entry = ::getpwuid(::getuid());
+    if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') return std::nullopt;
+    return std::filesystem::path(entry->pw_dir);
+}
+
+// Versions up to 0.3 kept the web view's storage and cache in folders spelled in lower case.
+constexpr const char* earlier_folder_name = "rarezaru";
+
+// Moves what `earlier` holds into `now`: the whole folder when `now` does not exist yet, otherwise
+// each entry `now` lacks (the statistics collector may have made `now` first). An entry in both
+// stays where it is in `now`; `earlier` is removed once empty. Best effort: what cannot be moved
+// stays where it was.
+void carry_over(const std::filesystem::path& earlier, const std::filesystem::path& now) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(earlier, error))) return;
+    // On a file system that ignores case the two names are one folder already.
+    if (std::filesystem::exists(now, error) && std::filesystem::equivalent(earlier, now, error)) return;
+    if (!std::filesystem::exists(now, error)) {
+        std::filesystem::create_directories(now.parent_path(), error);
+        std::filesystem::rename(earlier, now, error);
+        return;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(earlier, error)) {
+        const auto target = now / entry.path().filename();
+        if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) std::filesystem::rename(entry.path(), target, error);
+    }
+    std::filesystem::remove(earlier, error);  // only when empty
+}
+
+// Like `mkdir -p`, each folder it makes readable by this user alone, as the base folders should be.
+void make_private_folders(const std::filesystem::path& folder) {
+    std::filesystem::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        ::mkdir(made.c_str(), 0700);
+    }
 }
 
 class file_descriptor {
@@ -49,6 +91,25 @@ std::optional<std::filesystem::path> local_app_data_folder() {
     if (auto data_home = absolute_folder_from("XDG_DATA_HOME")) return data_home;
     if (auto home = absolute_folder_from("HOME")) return *home / ".local" / "share";
     return std::nullopt;
+}
+
+std::optional<app_folders> user_app_folders() {
+    auto data_home = absolute_folder_from("XDG_DATA_HOME");
+    auto cache_home = absolute_folder_from("XDG_CACHE_HOME");
+    if (!data_home || !cache_home) {
+        const auto home = home_folder();
+        if (!home) return std::nullopt;
+        if (!data_home) data_home = *home / ".local" / "share";
+        if (!cache_home) cache_home = *home / ".cache";
+    }
+    return app_folders{*data_home / app_folder_name, *cache_home / app_folder_name};
+}
+
+void prepare_app_folders(const app_folders& folders) {
+    for (const auto& folder : {folders.data, folders.cache}) {
+        carry_over(folder.parent_path() / earlier_folder_name, folder);
+        make_private_folders(folder);
+    }
 }
 
 std::optional<std::filesystem::path> executable_path() {

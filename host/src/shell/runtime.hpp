@@ -15,8 +15,6 @@ public:
     // Runs `task` on a worker of the task runtime. Returns false, with the task destroyed unrun,
     // when the runtime is full or stopping. Workers never touch the window or the web view.
     virtual bool spawn(std::function<void()> task) = 0;
-    // Runs `work` on the UI thread, after the current event; safe from any thread.
-    virtual void post(std::function<void()> work) = 0;
     // Sends `payload` to the page's listener on `channel` (see openChannel in the page's core
     // module); safe from any thread. Events for a channel nobody listens to are dropped.
     virtual void emit(std::uint64_t channel, const nlohmann::json& payload) = 0;

@@ -21,6 +21,12 @@
 
 namespace rarezaru::shell {
 
+// What a test build lets its tests change in the shell; every other build leaves both unset.
+struct shell_overrides {
+    std::optional<std::string> forced_failure;   // the failure to end with right after the display opens
+    std::optional<std::string> sandbox_program;  // probes the web view's sandbox with this program instead
+};
+
 // Everything the shell needs to open the app, built once before it runs.
 struct application_context {
     config::window_config window;
@@ -29,6 +35,7 @@ struct application_context {
     std::string document_query;  // appended to the document's address after "?" when not empty
     json_reader read_request;    // the program's depth-limited JSON reader, for the page's calls
     std::string window_icon_png;  // the window's icon as a PNG file's bytes; none when empty
+    shell_overrides overrides;
 };
 
 // How a run ended: the exit status to end the process with, or the shell's description of the

@@ -14,7 +14,7 @@ using rarezaru::host::host_settings;
 using rarezaru::host::release_settings;
 using rarezaru::host::with_test_overrides;
 
-host_settings fixed() { return {"https://127.0.0.1:2999", {"/games/lockfile"}, "FIXED ROOT", {}}; }
+host_settings fixed() { return {"https://127.0.0.1:2999", {"/games/lockfile"}, "FIXED ROOT", {}, {}}; }
 
 rarezaru::host::environment_lookup environment(std::map<std::string, std::string> variables) {
     return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
@@ -76,6 +76,21 @@ TEST(test_overrides, replace_only_the_update_settings_that_are_set) {
     EXPECT_EQ(overridden.executable, "/opt/rarezaru/rarezaru");
     EXPECT_EQ(overridden.running_version, built_in.update.running_version);
     EXPECT_EQ(overridden.platform.keys(), (std::vector<std::string>{"linux-x86_64-deb", "linux-x86_64"}));
+}
+
+// The shell's two overrides: only RAREZARU_TEST_FAULT=shell forces its failure (=context fails the
+// settings themselves, another value is no fault), and the sandbox program is taken as named.
+TEST(test_overrides, set_the_shells_failure_and_sandbox_program_only_when_asked) {
+    EXPECT_FALSE(std::get<host_settings>(with_test_overrides(fixed(), environment({}))).shell.forced_failure);
+    EXPECT_FALSE(std::get<host_settings>(with_test_overrides(fixed(), environment({{"RAREZARU_TEST_FAULT", "other"}}))).shell.forced_failure);
+    EXPECT_FALSE(std::get<host_settings>(with_test_overrides(fixed(), environment({}))).shell.sandbox_program);
+
+    const auto shell = std::get<host_settings>(with_test_overrides(fixed(), environment({
+        {"RAREZARU_TEST_FAULT", "shell"},
+        {"RAREZARU_TEST_SANDBOX_PROGRAM", "/tmp/namespaceless"},
+    }))).shell;
+    EXPECT_EQ(shell.forced_failure, "shell failure forced by RAREZARU_TEST_FAULT");
+    EXPECT_EQ(shell.sandbox_program, "/tmp/namespaceless");
 }
 
 }  // namespace

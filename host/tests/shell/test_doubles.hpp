@@ -59,7 +59,6 @@ public:
         tasks.push_back(std::move(task));
         return true;
     }
-    void post(std::function<void()> work) override { work(); }
     void emit(std::uint64_t channel, const nlohmann::json& payload) override { events.emplace_back(channel, payload); }
     void exit(int status) override { exits.push_back(status); }
     void restart() override { ++restarts; }

@@ -35,13 +35,6 @@ void on_view_close(WebKitWebView*, gpointer window) { static_cast<main_window*>(
 // WebKitWebDriver names its inspector server to the browser it launches.
 bool launched_by_webdriver() { return platform::environment_variable("WEBKIT_INSPECTOR_SERVER").has_value(); }
 
-std::optional<std::string> forced_failure() {
-    if (platform::environment_variable("RAREZARU_TEST_FAULT") != "shell") return std::nullopt;
-    return "shell failure forced by RAREZARU_TEST_FAULT";
-}
-
-std::optional<std::string> sandbox_program() { return platform::environment_variable("RAREZARU_TEST_SANDBOX_PROGRAM"); }
-
 void allow(WebKitWebContext* context, WebKitWebView* view, main_window& window) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
@@ -51,10 +44,6 @@ void allow(WebKitWebContext* context, WebKitWebView* view, main_window& window) 
 #else
 
 bool launched_by_webdriver() { return false; }
-
-std::optional<std::string> forced_failure() { return std::nullopt; }
-
-std::optional<std::string> sandbox_program() { return std::nullopt; }
 
 void allow(WebKitWebContext*, WebKitWebView*, main_window&) {}
 

@@ -43,8 +43,6 @@ class gtk_runtime final : public runtime {
 public:
     bool spawn(std::function<void()> task) override { return pool_.submit(std::move(task)); }
 
-    void post(std::function<void()> work) override { gtk::post_to_ui(std::move(work)); }
-
     void emit(std::uint64_t channel, const nlohmann::json& payload) override {
         auto text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         gtk::post_to_ui([this, channel, text = std::move(text)] {
@@ -84,18 +82,6 @@ private:
     std::optional<std::string> failure_;
 };
 
-// Web storage (the catalogue cache) persists under the user's XDG data and cache folders.
-struct storage_folders {
-    std::string data = (std::filesystem::path(g_get_user_data_dir()) / "rarezaru").string();
-    std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / "rarezaru").string();
-};
-
-// Made before the display is opened, so that the graphics drivers find their cache folder too.
-void create_storage_folders(const storage_folders& folders) {
-    g_mkdir_with_parents(folders.data.c_str(), 0700);
-    g_mkdir_with_parents(folders.cache.c_str(), 0700);
-}
-
 // The page runs for a few milliseconds each second, never long enough for JavaScriptCore's
 // optimising compilers to pay back what they cost: following a game they kept compiling the same
 // poll code in the background, for about 8 MB more of the web process and a point more of a core
@@ -116,15 +102,16 @@ void share_one_allocation_arena() {
 }
 
 // The sandbox program WebKit starts the web process with; a test build may stand in another.
-std::string sandbox_probe_program() { return gtk::automation::sandbox_program().value_or("/usr/bin/bwrap"); }
+std::string sandbox_probe_program(const shell_overrides& overrides) { return overrides.sandbox_program.value_or("/usr/bin/bwrap"); }
 
 // RAREZARU_WEB_SANDBOX=off runs the web process without its sandbox, for systems that cannot make
 // its namespaces; a user's own choice, said on every start.
 bool web_sandbox_wanted() { return platform::environment_variable("RAREZARU_WEB_SANDBOX") != "off"; }
 
-gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders, bool sandboxed) {
-    const auto& data = folders.data;
-    const auto& cache = folders.cache;
+// Web storage (the catalogue cache) persists in the program's own data and cache folders.
+gobject_ptr<WebKitWebContext> make_web_context(const platform::app_folders& folders, bool sandboxed) {
+    const std::string data = folders.data.string();
+    const std::string cache = folders.cache.string();
     auto manager = gobject_ptr<WebKitWebsiteDataManager>::adopt(
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
     // The default cache model stays: following a game, the document-viewer model measured about
@@ -222,15 +209,18 @@ run_outcome app_builder::run(const application_context& context) {
     keep_first_script_compiler_only();
     share_one_allocation_arena();
     // Making the namespaces takes tens of milliseconds; the probe runs while the display opens.
-    auto sandbox_probe = std::async(std::launch::async, [sandboxed]() -> std::optional<std::string> {
-        return sandboxed ? gtk::sandbox_unavailable(sandbox_probe_program()) : std::nullopt;
+    const std::string probe_program = sandbox_probe_program(context.overrides);
+    auto sandbox_probe = std::async(std::launch::async, [sandboxed, probe_program]() -> std::optional<std::string> {
+        return sandboxed ? gtk::sandbox_unavailable(probe_program) : std::nullopt;
     });
     g_set_prgname("rarezaru");
-    const storage_folders storage;
-    create_storage_folders(storage);
+    const auto storage = platform::user_app_folders();
+    if (!storage) return {EXIT_FAILURE, "cannot find the user's home folder for the program's data"};
+    // Made before the display is opened, so that the graphics drivers find their cache folder too.
+    platform::prepare_app_folders(*storage);
     if (!gtk_init_check(nullptr, nullptr)) return {EXIT_FAILURE, "cannot open the display"};
     gtk::adopt_ui_thread();
-    if (auto forced = gtk::automation::forced_failure()) return {EXIT_FAILURE, std::move(forced)};
+    if (context.overrides.forced_failure) return {EXIT_FAILURE, context.overrides.forced_failure};
     const std::string title(context.window.title);
     g_set_application_name(title.c_str());
 
@@ -238,7 +228,7 @@ run_outcome app_builder::run(const application_context& context) {
 
     gtk_runtime host;
     const gtk::asset_server assets{context.assets, context.content_security_policy};
-    auto web_context = make_web_context(storage, sandboxed);
+    auto web_context = make_web_context(*storage, sandboxed);
     gtk::serve_assets(web_context.get(), assets);
 
     auto content = gobject_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());

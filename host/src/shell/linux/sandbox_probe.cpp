@@ -1,8 +1,9 @@
 #include "shell/linux/sandbox_probe.hpp"
 
-#include <glib.h>
+#include "platform/process.hpp"
 
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace rarezaru::shell::gtk {
@@ -29,23 +30,13 @@ std::string first_line(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> sandbox_unavailable(const std::string& bubblewrap) {
-    const auto arguments = probe_arguments(bubblewrap);
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    gchar* error_output = nullptr;
-    gint status = 0;
-    GError* error = nullptr;
-    const gboolean started = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
-                                          nullptr, &error_output, &status, &error);
-    if (!started) {
-        std::string cause = "the sandbox program " + bubblewrap + " cannot be started (" + error->message + ")";
-        g_error_free(error);
-        return cause;
+    auto ran = platform::run_to_end(probe_arguments(bubblewrap));
+    if (const auto* failure = std::get_if<std::string>(&ran)) {
+        return "the sandbox program " + bubblewrap + " cannot be started (" + *failure + ")";
     }
-    const std::string said = error_output ? first_line(error_output) : std::string();
-    g_free(error_output);
-    if (g_spawn_check_wait_status(status, nullptr)) return std::nullopt;
+    const auto& finished = std::get<platform::finished_program>(ran);
+    if (finished.succeeded) return std::nullopt;
+    const std::string said = first_line(finished.error_output);
     return said.empty() ? "the sandbox program " + bubblewrap + " failed without saying why" : said;
 }
 
