@@ -2,6 +2,7 @@
 
 #include "commands/commands.hpp"
 #include "commands/connectors.hpp"
+#include "commands/item_sets.hpp"
 #include "contract/bridge.hpp"
 #include "shell/service.hpp"
 
@@ -22,7 +23,10 @@ command_bodies real_command_bodies(host_settings settings) {
                 return commands::lcu_get(path, shared->lockfile_candidates, clients->lcu);
             },
             [shared, clients](std::string_view path) { return commands::live_get(path, shared->live_origin, clients->live); },
-            [] { return commands::read_meta(); }};
+            [] { return commands::read_meta(); },
+            [shared, clients](const nlohmann::json& set) {
+                return commands::send_item_set(set, shared->lockfile_candidates, clients->lcu);
+            }};
 }
 
 namespace {
@@ -61,6 +65,10 @@ std::unique_ptr<shell::service> make_command_service(command_bodies bodies) {
          {command::live_get, fetching(std::move(bodies.live_get))},
          {command::read_meta, [read = std::move(bodies.read_meta)](const shell::service_call& call, shell::runtime& host) {
               run_command(host, call.answer, read);
+          }},
+         {command::send_item_set,
+          [send = std::move(bodies.send_item_set)](const shell::service_call& call, shell::runtime& host) {
+              run_command(host, call.answer, [send, set = call.args.at("set")] { return send(set); });
           }}},
     });
 }

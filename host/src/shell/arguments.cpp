@@ -68,6 +68,10 @@ std::optional<std::string> argument_problem(config::bridge_scope scope, std::str
             expected = "a whole number";
             holds = present && optional_integer_argument(args, argument.key, 0, std::int64_t{1} << 53).has_value();
             break;
+        case contract::value_kind::object:
+            expected = "an object";
+            holds = present && member(args, argument.key)->is_object();
+            break;
         }
         if (!holds) return argument_error(label, argument.key, expected);
     }

@@ -35,6 +35,10 @@ struct recorded_bodies {
                 [this] {
                     runs.push_back("read_meta");
                     return meta;
+                },
+                [this](const nlohmann::json& set) {
+                    runs.push_back("send_item_set " + set.dump());
+                    return command_result::success(nullptr);
                 }};
     }
 };
@@ -78,6 +82,21 @@ TEST_F(command_handler_fixture, rejects_a_network_command_without_a_string_path_
     }
     EXPECT_TRUE(host.tasks.empty());
     EXPECT_TRUE(bodies.runs.empty());
+}
+
+TEST_F(command_handler_fixture, sends_an_item_set_given_as_an_object_as_a_task) {
+    for (const auto& args : {nlohmann::json::object(), nlohmann::json{{"set", "{}"}}, nlohmann::json{{"set", nlohmann::json::array()}},
+                             nlohmann::json{{"set", nullptr}}}) {
+        auto reply = call("send_item_set", args);
+        EXPECT_EQ(reply.answers(), (answers{{false, "invalid args `set` for send_item_set: expected an object"}})) << args;
+    }
+    EXPECT_TRUE(host.tasks.empty());
+
+    auto reply = call("send_item_set", {{"set", {{"title", "Rarezaru vs Zed"}}}});
+    EXPECT_TRUE(bodies.runs.empty());
+    host.run_tasks();
+    EXPECT_EQ(bodies.runs, (std::vector<std::string>{R"(send_item_set {"title":"Rarezaru vs Zed"})"}));
+    EXPECT_EQ(reply.answers(), (answers{{true, "null"}}));
 }
 
 // Reading and parsing a statistics file of megabytes would freeze the window on the UI thread.

@@ -51,7 +51,8 @@ function writeCache(storage: StorageLike | null, key: string, raw: RawCatalogue)
   }
 }
 
-function pageStorage(): StorageLike | null {
+/** The page's local storage, or null where the page may not use storage. */
+export function pageStorage(): StorageLike | null {
   try {
     return globalThis.localStorage ?? null;
   } catch {
