@@ -6,11 +6,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { luxStatsFile } from '../ui/test/fixtures/meta-files';
-import { appBinary, testPackage, type RunningApp } from './support/app';
-import { startDisplay, type Display } from './support/display';
-import { waitForFirstView, waitForView } from './support/page_view';
-import { output } from './support/processes';
-import { launchAgainst, startSimulatedGame, type SimulatedGame } from './support/simulated_game';
+import { appBinary, testPackage, type RunningApp } from '../tools/harness/app';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { waitForFirstView, waitForView } from '../tools/harness/page_view';
+import { output } from '../tools/harness/processes';
+import { launchAgainst, startSimulatedGame, type SimulatedGame } from '../tools/harness/simulated_game';
 import { staticDataFor, type StaticDataService } from './support/static_data';
 
 let display: Display;

@@ -4,11 +4,11 @@
 import { access, readFile, readlink, readdir } from 'node:fs/promises';
 import { basename, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { launchApp, type RunningApp } from './support/app';
-import { invoke } from './support/bridge';
-import { startDisplay, type Display } from './support/display';
-import { waitFor } from './support/processes';
-import { processTree, type ProcessInfo } from './support/proctree';
+import { launchApp, type RunningApp } from '../tools/harness/app';
+import { invoke } from '../tools/harness/bridge';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { waitFor } from '../tools/harness/processes';
+import { processTree, type ProcessInfo } from '../tools/harness/proctree';
 
 let display: Display;
 let app: RunningApp;

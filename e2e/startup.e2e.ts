@@ -4,9 +4,9 @@ import { chmod, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { appBinary } from './support/app';
-import { startDisplay, type Display } from './support/display';
-import { run } from './support/processes';
+import { appBinary } from '../tools/harness/app';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { run } from '../tools/harness/processes';
 
 let display: Display;
 let home: string;

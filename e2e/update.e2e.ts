@@ -7,15 +7,15 @@ import { chmod, copyFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } fro
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { appBinary, launchApp, nextVersionBinary, testPackage, type RunningApp } from './support/app';
-import { startDisplay, type Display } from './support/display';
-import { windowOperation } from './support/bridge';
-import { waitFor } from './support/processes';
-import { allProcesses, isRunning } from './support/proctree';
+import { appBinary, launchApp, nextVersionBinary, testPackage, type RunningApp } from '../tools/harness/app';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { windowOperation } from '../tools/harness/bridge';
+import { waitFor } from '../tools/harness/processes';
+import { allProcesses, isRunning } from '../tools/harness/proctree';
 import { makeSigningKey, signRelease, underPlatformKey, withSignature, type Release, type SigningKey } from './support/release';
 import { startUpdateServer, type ArtifactServing, type UpdateServer } from './support/update-server';
-import type { Session } from './support/webdriver';
-import { X11 } from './support/x11';
+import type { Session } from '../tools/harness/webdriver';
+import { X11 } from '../tools/harness/x11';
 
 let display: Display;
 let work: string;

@@ -14,9 +14,9 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { startMirror } from '../mirror/mirror.mjs';
 import { startSimulator } from '../simulator/simulator';
-import { repoRoot } from '../../e2e/support/app';
-import { startDisplay } from '../../e2e/support/display';
-import { gameEnvironment } from '../../e2e/support/simulated_game';
+import { repoRoot } from '../harness/app';
+import { startDisplay } from '../harness/display';
+import { gameEnvironment } from '../harness/simulated_game';
 import { runFor, type Settled } from './counted-run';
 import { median, treeAnonKb, type ProcessMemory } from './resources';
 

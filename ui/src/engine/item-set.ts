@@ -31,7 +31,7 @@ export interface ItemSet {
 
 /** What a set is made from: the player's champion, the enemies known so far, the plan and its counters. */
 export interface ItemSetInput {
-  readonly S: StaticData;
+  readonly catalogue: StaticData;
   readonly me: Champion;
   readonly enemies: readonly (Champion | undefined)[];
   readonly plan: BuildPlan;
@@ -64,12 +64,12 @@ function itemsOf(ids: readonly number[]): ItemSetItem[] {
  * A counter none of whose items the catalogue knows, and an item built from nothing, add no block.
  */
 export function makeItemSet(input: ItemSetInput): ItemSet {
-  const { S, me, plan } = input;
+  const { catalogue, me, plan } = input;
   const blocks: ItemSetBlock[] = [];
   if (plan.slots.length > 0) blocks.push({ type: 'Six-item plan', items: itemsOf(plan.slots.map((slot) => slot.item.id)) });
   for (const rec of input.recs) {
     const ids = rec.items.flatMap((name) => {
-      const item = findItem(S, name);
+      const item = findItem(catalogue, name);
       return item ? [item.id] : [];
     });
     if (ids.length > 0) blocks.push({ type: blockLabel(rec.title), items: itemsOf(ids) });

@@ -5,7 +5,7 @@ import type { Recommendation } from '../../src/engine/recommendations';
 import { realChampion as champ, realItem as item, realStaticData } from '../fixtures/static-data';
 import { deepFrozen } from './snapshot-builders';
 
-const S = realStaticData();
+const catalogue = realStaticData();
 const lux = champ('Lux');
 
 function rec(title: string, items: string[]): Recommendation {
@@ -32,8 +32,8 @@ test('blockLabel keeps a short label and cuts a long one to what the shop shows'
 
 describe('makeItemSet', () => {
   const recs = [rec('Anti-heal', ['Oblivion Orb', 'Morellonomicon']), rec('Survive Zed', ["Banshee's Veil", 'No Such Item']), rec('Nothing known', ['No Such Item'])];
-  const plan = planBuild({ S, me: lux, cls: 'mage', recs: deepFrozen(recs), owned: [] });
-  const set = makeItemSet(deepFrozen({ S, me: lux, enemies: [champ('Zed'), champ('Aatrox')], plan, recs }));
+  const plan = planBuild({ S: catalogue, me: lux, cls: 'mage', recs: deepFrozen(recs), owned: [] });
+  const set = makeItemSet(deepFrozen({ catalogue, me: lux, enemies: [champ('Zed'), champ('Aatrox')], plan, recs }));
 
   test('is one set for the champion on Summoner\'s Rift, titled with the enemies', () => {
     expect(set.title).toBe('Rarezaru vs Zed, Aatrox');

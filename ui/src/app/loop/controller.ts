@@ -1,8 +1,9 @@
 // The main loop of the interface: starts once, polls the host's commands, keeps the one current
 // view state and has it drawn. What it keeps lives in the `Controller` record the entry file
 // makes and passes to every step.
-import { findItem, loadStaticData } from '../../data/catalogue';
+import { loadStaticData } from '../../data/catalogue';
 import { MetaStore } from '../../data/meta-store';
+import { demoMetaStore } from '../../engine/live-analysis';
 import { setupChrome } from '../chrome/chrome';
 import type { TipSource } from '../chrome/tooltip';
 import type { UpdateOffer } from '../chrome/updates';
@@ -47,12 +48,12 @@ export async function start(controller: Controller): Promise<void> {
     show(controller, buildIdleView('Offline'));
     return;
   }
-  const S = state.staticData;
-  const meta = new MetaStore(S, Date.now);
-  state.metaStore = meta;
+  const catalogue = state.staticData;
   if (state.demoMode) {
-    meta.seedDemo((name) => findItem(S, name)?.id);
+    state.metaStore = demoMetaStore(catalogue);
   } else {
+    const meta = new MetaStore(catalogue, Date.now);
+    state.metaStore = meta;
     const data = await callCommandData('read_meta');
     if (data !== undefined) meta.load(data);
   }
@@ -113,14 +114,14 @@ function sendNow(controller: Controller, set: ItemSet): Promise<void> {
   return sendItemSet(controller.itemSets, set, (sent) => callCommand('send_item_set', { set: sent }), () => render(controller));
 }
 
-function sendToGame(controller: Controller, S: StaticData): SendToGame | undefined {
+function sendToGame(controller: Controller, catalogue: StaticData): SendToGame | undefined {
   const { state, itemSets } = controller;
   if (!canSend(state)) return undefined;
   return {
     status: itemSets.status,
     auto: itemSets.auto,
     send() {
-      const set = itemSetOf(S, state.viewState);
+      const set = itemSetOf(catalogue, state.viewState);
       if (set) void sendNow(controller, set);
     },
     setAuto(on) {
@@ -149,15 +150,15 @@ function selectTab(controller: Controller, tab: Tab): void {
 
 function viewContext(controller: Controller): ViewContext | undefined {
   const { state } = controller;
-  const S = state.staticData;
-  if (!S) return undefined;
+  const catalogue = state.staticData;
+  if (!catalogue) return undefined;
   return {
-    S,
+    S: catalogue,
     meta: state.metaStore,
-    pinnedThreatId: state.pinnedThreatId,
-    changeHistory: state.changeHistory,
+    pinnedThreatId: state.memory.pinnedThreatId,
+    changeHistory: state.memory.changeHistory,
     togglePin: (championId) => togglePin(controller, championId),
-    sendToGame: sendToGame(controller, S),
+    sendToGame: sendToGame(controller, catalogue),
   };
 }
 

@@ -51,9 +51,9 @@ export function forgetSent(sender: ItemSetSender): void {
 }
 
 /** The set of a pregame view whose champion is locked and whose plan is made; none otherwise. */
-export function itemSetOf(S: StaticData, view: ViewState | undefined): ItemSet | undefined {
+export function itemSetOf(catalogue: StaticData, view: ViewState | undefined): ItemSet | undefined {
   if (view?.phase !== 'pregame' || !view.me || !view.plan) return undefined;
-  return makeItemSet({ S, me: view.me, enemies: view.enemies.map((row) => row.champ), plan: view.plan, recs: view.recs });
+  return makeItemSet({ catalogue, me: view.me, enemies: view.enemies.map((row) => row.champ), plan: view.plan, recs: view.recs });
 }
 
 /** Whether the setting asks for `set` to be sent now: it is on, and this set is not the one last sent. */

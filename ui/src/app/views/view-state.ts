@@ -58,12 +58,6 @@ export interface ViewState {
   readonly clientProblem?: ClientProblem | undefined;
 }
 
-/** The controller's memory of the last plan: its slot ids and the recent changes, newest first. */
-export interface PlanMemory {
-  readonly prevSlots: readonly number[] | undefined;
-  readonly changeHistory: readonly PlanChange[];
-}
-
 /** How the last "Send to game" went: none yet, under way, written, or why not, as a plain line. */
 export type SendStatus =
   | { readonly kind: 'ready' }
