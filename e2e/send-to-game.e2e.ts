@@ -86,15 +86,16 @@ async function waitForLine(what: string, accept: (line: string) => boolean): Pro
   }, 20000);
 }
 
-/** The pregame Build tab once the picks of `step` are drawn with a plan. */
+/** The pregame Build tab once the picks of `step` (the teams tab shows them) are drawn with a plan. */
 async function pregameAt(step: string, enemiesShown: number): Promise<ViewReading> {
   await simulator().seek(step);
-  return waitForView(
+  await waitForView(
     app.session,
-    `the plan at ${step}`,
-    (view) => view.phase === 'pregame' && view.slots.length > 0 && view.enemies.filter((row) => row.name !== 'Not revealed').length === enemiesShown,
-    { tab: 'build' },
+    `the picks of ${step}`,
+    (view) => view.phase === 'pregame' && view.enemies.filter((row) => row.name !== 'Not revealed').length === enemiesShown,
+    { tab: 'teams' },
   );
+  return waitForView(app.session, `the plan at ${step}`, (view) => view.phase === 'pregame' && view.slots.length > 0, { tab: 'build' });
 }
 
 /** A screenshot of the window as it is now, under build/e2e. */

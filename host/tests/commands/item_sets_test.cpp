@@ -150,8 +150,9 @@ TEST_F(item_sets_fixture, sending_again_leaves_one_set_of_its_own) {
     auto changed = page_set();
     changed["title"] = "Rarezaru vs Ahri";
     ASSERT_TRUE(send(changed).ok());
+    const auto document = written();
     std::vector<std::string> titles;
-    for (const auto& set : written()["itemSets"]) titles.push_back(set["title"]);
+    for (const auto& set : document["itemSets"]) titles.push_back(set["title"]);
     EXPECT_EQ(titles, (std::vector<std::string>{"My Jinx", "Anyone \u00e9", "Rarezaru vs Ahri"}));
 }
 
