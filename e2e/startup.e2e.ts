@@ -40,6 +40,11 @@ test.each<[string, Record<string, string | undefined>, RegExp]>([
     { RAREZARU_TEST_SANDBOX_PROGRAM: 'namespaceless' },
     /^error while running rarezaru: the web view's sandbox cannot start on this system: bwrap: No permissions to creating new namespace\. .*RAREZARU_WEB_SANDBOX=off.*$/,
   ],
+  [
+    'bubblewrap cannot run at all',
+    { RAREZARU_TEST_SANDBOX_PROGRAM: '/nonexistent/bwrap' },
+    /^error while running rarezaru: the web view's sandbox cannot start on this system: the sandbox program \/nonexistent\/bwrap cannot be started .*RAREZARU_WEB_SANDBOX=off.*$/,
+  ],
   ['the shell cannot open a display', { DISPLAY: undefined, WAYLAND_DISPLAY: undefined }, /^error while running rarezaru: .+$/],
 ])('%s: a failure status and one line on standard error', async (_, changes, line) => {
   const env: NodeJS.ProcessEnv = { ...display.env, HOME: home, XDG_DATA_HOME: join(home, 'share'), XDG_CACHE_HOME: join(home, 'cache') };

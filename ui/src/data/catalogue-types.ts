@@ -78,16 +78,19 @@ export interface RawCatalogue {
 }
 
 /** The part of the fetch API the loader uses. */
-export type FetchLike = (url: string) => Promise<{
+export type FetchLike = (url: string, init?: { readonly cache: 'no-store' }) => Promise<{
   readonly ok: boolean;
   readonly status: number;
   text(): Promise<string>;
 }>;
 
-/** The part of the Storage API the loader uses. Both methods may throw. */
+/** The part of the Storage API the loader uses. Any member may throw. */
 export interface StorageLike {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+  /** With `key`, lists the stored entries, to find the newest catalogue kept. */
+  readonly length: number;
+  key(index: number): string | null;
 }
 
 /** Where the loader reaches the network and storage; each defaults to the page's own. */
@@ -96,4 +99,9 @@ export interface LoadOptions {
   /** `null` runs without a cache. */
   readonly storage?: StorageLike | null;
   readonly baseUrl?: string;
+  /**
+   * Asks the service itself for the version list, past the page's caches: the web view keeps a
+   * failed answer to the document's preload of that address and hands it to every later request.
+   */
+  readonly again?: boolean;
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it, test } from 'vitest';
-import { loadStaticData } from '../../src/data/catalogue';
+import { loadNewestCached, loadStaticData } from '../../src/data/catalogue';
 import type { FetchLike, StorageLike } from '../../src/data/catalogue';
 import { realRawCatalogue, snapshotText } from '../fixtures/static-data';
 
@@ -44,6 +44,11 @@ function fakeStorage(entries: Record<string, string> = {}, failing: { get?: bool
       if (failing.set) throw new Error('QuotaExceededError');
       map.set(key, value);
     },
+    get length() {
+      if (failing.get) throw new Error('SecurityError');
+      return map.size;
+    },
+    key: (index) => [...map.keys()][index] ?? null,
   };
   return { storage, map };
 }
@@ -174,5 +179,48 @@ describe('failures of the load', () => {
     await loadStaticData({ fetch: fakeNetwork(versionsNow).fetch, storage, baseUrl: base });
     const offline = fakeNetwork(versionsNow, { '/api/versions.json': 'network-error' });
     await expect(loadStaticData({ fetch: offline.fetch, storage, baseUrl: base })).rejects.toThrow();
+  });
+});
+
+describe('the newest kept catalogue, for a start without the service', () => {
+  const realEntry = JSON.stringify(realRawCatalogue());
+  const unbuildable = JSON.stringify({ champs: { A: { id: 'A' } }, items: {} });
+
+  test.each([
+    { name: 'the highest version by its numbers, not its text', entries: { 'rs-static-14.9.1': realEntry, 'rs-static-14.10.1': realEntry }, version: '14.10.1' },
+    { name: 'an older one where the newest no longer builds', entries: { 'rs-static-14.11.1': unbuildable, 'rs-static-14.2.1': realEntry }, version: '14.2.1' },
+    { name: 'an older one where the newest does not parse', entries: { 'rs-static-15.1.1': '{"champs"', 'rs-static-14.10.1': realEntry }, version: '14.10.1' },
+    { name: 'none among entries that are not catalogues', entries: { 'rs-static-x': realEntry, 'other-14.10.1': realEntry, 'rs-static-14.10.1': '' }, version: undefined },
+    { name: 'none in empty storage', entries: {}, version: undefined },
+  ])('$name', ({ entries, version }) => {
+    const { storage } = fakeStorage(entries);
+    const data = loadNewestCached({ storage });
+    expect(data?.version).toBe(version);
+    if (data !== undefined) expect(data.champByKey.get('20')?.name).toBe('Nunu & Willump');
+  });
+
+  it('is none where storage cannot be read or is absent', () => {
+    expect(loadNewestCached({ storage: fakeStorage({ 'rs-static-14.10.1': realEntry }, { get: true }).storage })).toBeUndefined();
+    expect(loadNewestCached({ storage: null })).toBeUndefined();
+  });
+
+  it('asks past the page\'s caches for the version list when told to load again', async () => {
+    const modes: Array<string | undefined> = [];
+    const inner = fakeNetwork(versionsNow).fetch;
+    const fetch: FetchLike = async (url, init) => {
+      modes.push(init?.cache);
+      return inner(url);
+    };
+    await loadStaticData({ fetch, storage: null, baseUrl: base, again: true });
+    await loadStaticData({ fetch, storage: null, baseUrl: base });
+    expect(modes).toEqual(['no-store', undefined, undefined, undefined, undefined, undefined]);
+  });
+
+  it('finds what a start with the service kept, once the version list fails', async () => {
+    const { storage } = fakeStorage();
+    await loadStaticData({ fetch: fakeNetwork(versionsNow).fetch, storage, baseUrl: base });
+    const offline = fakeNetwork(versionsNow, { '/api/versions.json': 'network-error' });
+    await expect(loadStaticData({ fetch: offline.fetch, storage, baseUrl: base })).rejects.toThrow();
+    expect(loadNewestCached({ storage })?.version).toBe('14.10.1');
   });
 });

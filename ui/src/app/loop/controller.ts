@@ -1,10 +1,10 @@
 // The main loop of the interface: starts once, polls the host's commands, keeps the one current
 // view state and has it drawn. What it keeps lives in the `Controller` record the entry file
 // makes and passes to every step.
-import { loadStaticData } from '../../data/catalogue';
+import { loadNewestCached, loadStaticData } from '../../data/catalogue';
 import { MetaStore } from '../../data/meta-store';
 import { demoMetaStore } from '../../engine/live-analysis';
-import { setupChrome } from '../chrome/chrome';
+import { isSandboxOffAddress, setupChrome, showTitleNote } from '../chrome/chrome';
 import type { TipSource } from '../chrome/tooltip';
 import type { UpdateOffer } from '../chrome/updates';
 import { drawChangesDocument } from '../dom/document-changes';
@@ -12,6 +12,7 @@ import { buildIdleView } from '../views/view-builders';
 import type { SendToGame, Tab, ViewContext, ViewState } from '../views/view-state';
 import type { StaticData } from '../../data/catalogue';
 import type { ItemSet } from '../../engine/item-set';
+import { startCatalogue } from './catalogue-start';
 import { callCommand, callCommandData, callPollCommand } from './commands';
 import type { ControllerState } from './controller-state';
 import { adopt, pollDelays, runPoll, togglePinIn, type PollEnv } from './poll';
@@ -37,18 +38,20 @@ export async function start(controller: Controller): Promise<void> {
   const { state } = controller;
   await setupChrome({
     shellPresent: state.shellPresent,
+    sandboxOff: isSandboxOffAddress(globalThis.location?.search ?? ''),
     updateOffer: controller.updateOffer,
     selectTab: (tab) => selectTab(controller, tab),
     tipSource: () => tipSource(state),
   });
-  try {
-    state.staticData = await loadStaticData();
-  } catch {
-    // No catalogue, no analysis: the "Offline" page stays for good and no poll ever runs.
-    show(controller, buildIdleView('Offline'));
-    return;
-  }
-  const catalogue = state.staticData;
+  // No catalogue, no analysis: no poll runs until there is one.
+  const catalogue = await startCatalogue({
+    load: (again) => loadStaticData({ again }),
+    newestKept: () => loadNewestCached(),
+    noteKept: (version) => showTitleNote('quiet', `Offline: game data ${version} from an earlier start`),
+    showUnavailable: () => show(controller, buildIdleView('Offline')),
+    wait: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+  });
+  state.staticData = catalogue;
   if (state.demoMode) {
     state.metaStore = demoMetaStore(catalogue);
   } else {

@@ -13,17 +13,20 @@ import type { CommandResult } from './commands';
 /** The local-storage key of the automatic setting: "on" or "off", off when absent. */
 export const autoSendKey = 'rarezaru.sendToGame.auto';
 
+/** The part of the page's storage the setting is kept in. */
+export type SettingStorage = Pick<StorageLike, 'getItem' | 'setItem'>;
+
 export interface ItemSetSender {
   /** Whether to send at lock-in and when the pregame plan changes. */
   auto: boolean;
   status: SendStatus;
   /** The JSON text of the last set sent or being sent, so the same set is not sent twice unasked. */
   lastSent: string | undefined;
-  readonly storage: StorageLike | null;
+  readonly storage: SettingStorage | null;
 }
 
 /** The sender as the page starts, the setting read from `storage` (off without one). */
-export function newItemSetSender(storage: StorageLike | null): ItemSetSender {
+export function newItemSetSender(storage: SettingStorage | null): ItemSetSender {
   let auto = false;
   try {
     auto = storage?.getItem(autoSendKey) === 'on';

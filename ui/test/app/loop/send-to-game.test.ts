@@ -8,11 +8,11 @@ import {
   sendFailureLine,
   sendItemSet,
   setAutoSend,
+  type SettingStorage,
 } from '../../../src/app/loop/send-to-game';
 import type { ItemSet } from '../../../src/engine/item-set';
-import type { StorageLike } from '../../../src/data/catalogue';
 
-function memoryStorage(initial: Record<string, string> = {}): StorageLike & { values: Record<string, string> } {
+function memoryStorage(initial: Record<string, string> = {}): SettingStorage & { values: Record<string, string> } {
   const values = { ...initial };
   return {
     values,
