@@ -8,6 +8,7 @@ import { windowOperation } from '../tools/harness/bridge';
 import { screenSize, startDisplay, type Display } from '../tools/harness/display';
 import { waitFor } from '../tools/harness/processes';
 import { isRunning } from '../tools/harness/proctree';
+import { windowScreenshot } from '../tools/harness/screenshot';
 import { X11, type Geometry } from '../tools/harness/x11';
 
 const initialSize = { width: 1180, height: 760 };
@@ -68,21 +69,7 @@ describe('at start', () => {
   });
 
   test('a screenshot through the driver shows the document', async () => {
-    // The driver's screenshot waits for the page's next presentation, and a page whose polls
-    // change nothing presents none (each poll patches only what changed); a dot the eye cannot
-    // see, repainted for a few seconds, gives it one.
-    await app.session.execute(
-      `const dot = document.createElement('div');
-       dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none';
-       document.body.append(dot);
-       let count = 0;
-       const timer = setInterval(() => {
-         dot.style.background = count % 2 ? 'rgba(0,0,0,0.01)' : 'rgba(0,0,0,0.02)';
-         count += 1;
-         if (count > 100) { clearInterval(timer); dot.remove(); }
-       }, 50);`,
-    );
-    const png = await app.session.screenshot();
+    const png = await windowScreenshot(app.session);
     await mkdir(join(repoRoot, 'build/e2e'), { recursive: true });
     await writeFile(screenshotPath, png);
     // PNG signature, then the IHDR chunk's width and height: the web view fills the window.

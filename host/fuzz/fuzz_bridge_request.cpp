@@ -1,8 +1,8 @@
-// One message from the page, as the bridge handles it: parse, access rules, then the service of its
-// scope. The command service here checks and reads the arguments the way the real one does, and the
-// window's is the real one; nothing must crash, and every call must end with exactly one answer.
+// One message from the page, as the bridge handles it: parse, access rules, argument check, then the
+// handler in the service of its scope. The command service here reads the arguments the way the real
+// one does, and the window's is the real one; nothing must crash, and every call must end with
+// exactly one answer.
 #include "commands/json_text.hpp"
-#include "shell/arguments.hpp"
 #include "shell/bridge.hpp"
 #include "fuzz_support.hpp"
 
@@ -39,27 +39,26 @@ struct still_window : shell::window_controls {
     void toggle_maximize() override {}
 };
 
-struct read_like_the_host : shell::service {
-    [[nodiscard]] config::bridge_scope scope() const override { return config::bridge_scope::command; }
-    bool handle(const shell::service_call& call, shell::runtime&) override {
-        if (auto problem = shell::argument_problem(scope(), call.operation, call.args)) {
-            call.answer.reject(*problem);
-            return true;
-        }
-        const std::string* path = shell::string_argument(call.args, "path");
-        call.answer.resolve(nlohmann::ordered_json{{"path", path ? *path : ""}});
-        return true;
+// A command service that reads the path the way the real one does.
+shell::service read_like_the_host() {
+    const shell::operation_handler echo_path = [](const shell::service_call& call, shell::runtime&) {
+        call.answer.resolve(nlohmann::ordered_json{{"path", call.args.value("path", "")}});
+    };
+    shell::service commands{config::bridge_scope::command, {}};
+    for (const auto& operation : contract::operations) {
+        if (operation.in == config::bridge_scope::command) commands.handlers.emplace(operation.name, echo_path);
     }
-};
+    return commands;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static idle_runtime host;
     static still_window window;
-    static read_like_the_host commands;
+    static auto command_service = read_like_the_host();
     static const auto window_service = shell::make_window_service(window);
-    static shell::bridge bridge({&commands, window_service.get()}, host, commands::unordered_json_value_of);
+    static shell::bridge bridge({&command_service, window_service.get()}, host, commands::unordered_json_value_of);
 
     int answers = 0;
     {

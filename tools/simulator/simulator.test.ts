@@ -11,6 +11,7 @@ import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { afterAll, beforeAll, describe, expect, it, test } from 'vitest';
+import { itemSetsPath, simulatedSummonerId, type ItemSetDocument } from './item-sets';
 import { parseScenario } from './scenario';
 import { startSimulator, type Simulator } from './simulator';
 
@@ -23,6 +24,9 @@ interface Reply {
 
 interface GetOptions {
   ca: string;
+  /** Another method than GET, with its body. */
+  method?: string;
+  body?: string;
   auth?: { user: string; password: string };
   signal?: AbortSignal;
 }
@@ -41,6 +45,7 @@ function get(port: number, path: string, options: GetOptions): Promise<Reply> {
         path,
         ca: options.ca,
         headers,
+        ...(options.method ? { method: options.method } : {}),
         agent: false,
         checkServerIdentity: () => undefined,
         ...(options.signal ? { signal: options.signal } : {}),
@@ -54,7 +59,7 @@ function get(port: number, path: string, options: GetOptions): Promise<Reply> {
       },
     );
     call.on('error', reject);
-    call.end();
+    call.end(options.body);
   });
 }
 
@@ -305,10 +310,33 @@ describe('the simulated game, stepped by hand', () => {
 
   it('answers 404 outside the paths it knows, on both APIs', async () => {
     await sim.seek('game-on');
-    expect((await client('/lol-summoner/v1/current-summoner')).status).toBe(404);
+    expect((await client('/lol-summoner/v1/unknown')).status).toBe(404);
     expect((await live('/liveclientdata/unknown')).status).toBe(404);
     // A query string does not change the resource.
     expect((await live('/liveclientdata/allgamedata?x=1')).status).toBe(200);
+  });
+
+  it('answers the current summoner and keeps the item-set document that is written, refusing a body the client would not take', async () => {
+    const put = (body: string): Promise<Reply> =>
+      get(sim.lcuPort ?? 0, itemSetsPath(simulatedSummonerId), { ca: sim.rootCertPem, auth: { user: 'riot', password: sim.password ?? '' }, method: 'PUT', body });
+    const summoner = (await client('/lol-summoner/v1/current-summoner')).body as { summonerId: number };
+    expect(summoner.summonerId).toBe(simulatedSummonerId);
+    const read = (await client(itemSetsPath(summoner.summonerId))).body as ItemSetDocument;
+    expect(read.itemSets.map((set) => set['title'])).toEqual(['My ADC starter', 'ARAM fun']);
+
+    for (const body of ['{"itemSets":', '[]', '{"itemSets":[{"title":"no uid","blocks":[]}]}', '{"itemSets":[{"uid":"x","title":"t"}]}']) {
+      expect((await put(body)).status, body).toBe(400);
+    }
+    expect(sim.itemSets).toEqual(read);
+
+    const written = { ...read, itemSets: [...read.itemSets, { uid: 'rarezaru-plan', title: 'Plan', blocks: [] }] };
+    expect((await put(JSON.stringify(written))).status).toBe(201);
+    expect((await client(itemSetsPath(simulatedSummonerId))).body).toEqual(written);
+
+    await sim.setFaults({ itemSetWritesRefused: true });
+    expect((await put(JSON.stringify(read))).status).toBe(400);
+    await sim.setFaults({ itemSetWritesRefused: false });
+    expect(sim.itemSets).toEqual(written);
   });
 
   it('switches the faults on and off while it runs', async () => {

@@ -15,6 +15,7 @@ import { bundledCatalogue } from './catalogue';
 import { serverIdentity, testRoot, type ServerIdentity, type TestRoot } from './certificates';
 import { worldTimeline, type WorldState } from './game-state';
 import { httpsEndpoint, type HttpsEndpoint } from './https-endpoint';
+import { currentSummonerPath, itemSetStore, itemSetsPath, simulatedSummonerId, type ItemSetDocument } from './item-sets';
 import { removeLockfile, writeLockfile } from './lockfile';
 import { loadScenario, type Scenario } from './scenario';
 import { champSelectSession } from './session';
@@ -27,6 +28,8 @@ export interface Faults {
   wrongPassword: boolean;
   /** Both APIs present a certificate issued by a root other than the test root. */
   foreignCertificate: boolean;
+  /** The client answers every write of the item-set document with 400, as to a body it does not take. */
+  itemSetWritesRefused: boolean;
 }
 
 export interface SimulatorOptions {
@@ -70,6 +73,8 @@ export interface Simulator {
   /** The client API's password while the client runs (the lockfile's, unless the fault says otherwise). */
   readonly password: string | undefined;
   readonly world: WorldState;
+  /** The item-set document as the client keeps it now, with whatever was written to it. */
+  readonly itemSets: ItemSetDocument;
   readonly step: string;
   readonly playing: boolean;
   /** Goes to the next step; resolves with its name, or undefined at the last step. */
@@ -111,6 +116,14 @@ export function authorizes(header: string | undefined, password: string): boolea
   return given.length === expected.length && timingSafeEqual(given, expected);
 }
 
+/** A request's body as text; the client's bodies are small JSON documents. */
+async function bodyOf(request: IncomingMessage): Promise<string> {
+  let text = '';
+  request.setEncoding('utf8');
+  for await (const chunk of request) text += chunk as string;
+  return text;
+}
+
 function pathOf(request: IncomingMessage): string {
   return new URL(request.url ?? '/', 'https://127.0.0.1').pathname;
 }
@@ -133,7 +146,8 @@ export async function startSimulator(scenarioOrPath: Scenario | string, options:
   const trustedIdentity = await serverIdentity(root, workDir, 'server');
   let foreignIdentity: ServerIdentity | undefined;
 
-  const faults: Faults = { liveHangs: false, wrongPassword: false, foreignCertificate: false };
+  const faults: Faults = { liveHangs: false, wrongPassword: false, foreignCertificate: false, itemSetWritesRefused: false };
+  const itemSets = itemSetStore(() => faults.itemSetWritesRefused);
   const log: RequestRecord[] = [];
   const record = (entry: RequestRecord): void => {
     log.push(entry);
@@ -163,8 +177,9 @@ export async function startSimulator(scenarioOrPath: Scenario | string, options:
     return from + (next.game.time - from) * progress;
   };
 
-  const client = httpsEndpoint(trustedIdentity, (request, response) => {
+  const client = httpsEndpoint(trustedIdentity, async (request, response) => {
     const path = pathOf(request);
+    const body = await bodyOf(request);
     const answer = (status: number, body?: unknown): void => {
       record({ api: 'client', path, outcome: status });
       if (body === undefined) {
@@ -175,8 +190,15 @@ export async function startSimulator(scenarioOrPath: Scenario | string, options:
       }
     };
     if (password === undefined || !authorizes(request.headers.authorization, password)) return answer(401);
+    if (path === itemSetsPath(simulatedSummonerId)) {
+      const answered = itemSets.answer(request.method ?? '', body);
+      return answer(answered.status, answered.body);
+    }
     if (request.method !== 'GET') return answer(405, { errorCode: 'RPC_ERROR', httpStatus: 405, message: 'Method not allowed' });
     if (path === gameflowPath) return answer(200, world.phase);
+    if (path === currentSummonerPath) {
+      return answer(200, { accountId: simulatedSummonerId, displayName: 'Simulated', gameName: 'Simulated', summonerId: simulatedSummonerId, summonerLevel: 142 });
+    }
     if (path === sessionPath) {
       if (world.phase === 'ChampSelect') return answer(200, champSelectSession(scenario, world, Date.now()));
       return answer(404, { errorCode: 'RPC_ERROR', httpStatus: 404, implementationDetails: {}, message: 'No active delegate' });
@@ -298,6 +320,9 @@ export async function startSimulator(scenarioOrPath: Scenario | string, options:
     },
     get world() {
       return world;
+    },
+    get itemSets() {
+      return itemSets.document;
     },
     get step() {
       return world.step;

@@ -3,7 +3,9 @@
 import { newUpdateOffer } from './app/chrome/updates';
 import { isDemoAddress, start } from './app/loop/controller';
 import { initialState } from './app/loop/controller-state';
+import { newItemSetSender } from './app/loop/send-to-game';
 import { newPollTiming } from './app/loop/timing';
+import { pageStorage } from './data/catalogue';
 import { isShellPresent } from './shell/core';
 import { getCurrentWindow, installDragRegions } from './shell/window';
 
@@ -14,4 +16,5 @@ void start({
   state: initialState(isDemoAddress(globalThis.location?.search ?? ''), shellPresent),
   timing: newPollTiming(),
   updateOffer: newUpdateOffer(),
+  itemSets: newItemSetSender(pageStorage()),
 });

@@ -2,8 +2,8 @@
 
 #include "commands/commands.hpp"
 #include "commands/connectors.hpp"
+#include "commands/item_sets.hpp"
 #include "contract/bridge.hpp"
-#include "shell/arguments.hpp"
 #include "shell/service.hpp"
 
 #include <functional>
@@ -23,7 +23,10 @@ command_bodies real_command_bodies(host_settings settings) {
                 return commands::lcu_get(path, shared->lockfile_candidates, clients->lcu);
             },
             [shared, clients](std::string_view path) { return commands::live_get(path, shared->live_origin, clients->live); },
-            [] { return commands::read_meta(); }};
+            [] { return commands::read_meta(); },
+            [shared, clients](const nlohmann::json& set) {
+                return commands::send_item_set(set, shared->lockfile_candidates, clients->lcu);
+            }};
 }
 
 namespace {
@@ -41,39 +44,33 @@ void answer_with(const shell::reply& answer, const commands::command_result& res
 // statistics file with every champion, item, bucket and slot is megabytes: reading, parsing and
 // writing it out again for the page takes a noticeable moment, which on the UI thread would freeze
 // the window and every call queued behind it.
-class command_service final : public shell::service {
-public:
-    explicit command_service(command_bodies bodies) : bodies_(std::move(bodies)) {}
+void run_command(shell::runtime& host, const shell::reply& answer, std::function<commands::command_result()> body) {
+    shell::run_as_task(host, answer, [body = std::move(body), answer] { answer_with(answer, body()); });
+}
 
-    [[nodiscard]] config::bridge_scope scope() const override { return config::bridge_scope::command; }
-
-    bool handle(const shell::service_call& call, shell::runtime& host) override {
-        namespace command = contract::command;
-        const auto& name = call.operation;
-        const bool is_lcu = name == command::lcu_get;
-        if (!is_lcu && name != command::live_get && name != command::read_meta) return false;
-        if (auto problem = shell::argument_problem(scope(), name, call.args)) {
-            call.answer.reject(*problem);
-            return true;
-        }
-        std::function<commands::command_result()> body = bodies_.read_meta;
-        if (name != command::read_meta) {
-            body = [fetch = is_lcu ? bodies_.lcu_get : bodies_.live_get, path = call.args.at("path").get<std::string>()] {
-                return fetch(path);
-            };
-        }
-        shell::run_as_task(host, call.answer, [body = std::move(body), answer = call.answer] { answer_with(answer, body()); });
-        return true;
-    }
-
-private:
-    command_bodies bodies_;
-};
+// A command whose one argument is the path it fetches.
+shell::operation_handler fetching(std::function<commands::command_result(std::string_view path)> fetch) {
+    return [fetch = std::move(fetch)](const shell::service_call& call, shell::runtime& host) {
+        run_command(host, call.answer, [fetch, path = call.args.at("path").get<std::string>()] { return fetch(path); });
+    };
+}
 
 }  // namespace
 
 std::unique_ptr<shell::service> make_command_service(command_bodies bodies) {
-    return std::make_unique<command_service>(std::move(bodies));
+    namespace command = contract::command;
+    return std::make_unique<shell::service>(shell::service{
+        config::bridge_scope::command,
+        {{command::lcu_get, fetching(std::move(bodies.lcu_get))},
+         {command::live_get, fetching(std::move(bodies.live_get))},
+         {command::read_meta, [read = std::move(bodies.read_meta)](const shell::service_call& call, shell::runtime& host) {
+              run_command(host, call.answer, read);
+          }},
+         {command::send_item_set,
+          [send = std::move(bodies.send_item_set)](const shell::service_call& call, shell::runtime& host) {
+              run_command(host, call.answer, [send, set = call.args.at("set")] { return send(set); });
+          }}},
+    });
 }
 
 }  // namespace rarezaru::host

@@ -10,21 +10,21 @@
 
 namespace rarezaru::host {
 
-// The bodies of the three commands. The program uses the real ones; tests pass their own to see
+// The bodies of the commands. The program uses the real ones; tests pass their own to see
 // what runs, where and with which argument.
 struct command_bodies {
     std::function<commands::command_result(std::string_view path)> lcu_get;
     std::function<commands::command_result(std::string_view path)> live_get;
     std::function<commands::command_result()> read_meta;
+    std::function<commands::command_result(const nlohmann::json& set)> send_item_set;
 };
 
 // The real commands, connecting where the settings say and trusting their root.
 command_bodies real_command_bodies(host_settings settings);
 
-// The service of the host's commands. Names match exactly. Arguments are checked as the bridge
-// contract gives them (lcu_get and live_get need a string "path"; else an argument error, and the
-// body does not run). All three run as tasks that answer when done, so no command holds the UI
-// thread. Any other name is declined.
+// The service of the host's commands: lcu_get and live_get fetch their "path", read_meta reads the
+// statistics file, send_item_set writes its "set" into the game client. All run as tasks that answer
+// when done, so no command holds the UI thread.
 std::unique_ptr<shell::service> make_command_service(command_bodies bodies);
 
 }  // namespace rarezaru::host

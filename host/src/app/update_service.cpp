@@ -3,8 +3,6 @@
 // each runs on a worker and answers from there; download progress goes to the page's channel.
 #include "services.hpp"
 
-#include "shell/arguments.hpp"
-
 #include <utility>
 
 namespace rarezaru::host {
@@ -39,62 +37,53 @@ void answer_with(const shell::reply& answer, const std::optional<update::update_
     }
 }
 
-class update_service final : public shell::service {
-public:
-    explicit update_service(std::shared_ptr<update::updater> updater) : updater_(std::move(updater)) {}
+std::string version_of(const shell::service_call& call) { return call.args.at("version").get<std::string>(); }
 
-    [[nodiscard]] config::bridge_scope scope() const override { return config::bridge_scope::update; }
+// Progress goes to the page's channel when the call names one.
+update::download_listener listener_for(const shell::service_call& call, shell::runtime& host) {
+    const auto channel = call.args.find("channel");
+    if (channel == call.args.end()) return {};
+    // The runtime outlives its workers: it waits for running tasks before it goes away.
+    return [&host, id = channel->get<std::uint64_t>()](const update::download_event& event) {
+        host.emit(id, event_json(event));
+    };
+}
 
-    bool handle(const shell::service_call& call, shell::runtime& host) override {
-        namespace operation = contract::update;
-        const auto& answer = call.answer;
-        if (auto problem = shell::argument_problem(scope(), call.operation, call.args)) {
-            answer.reject(*problem);
-        } else if (call.operation == operation::check) {
-            shell::run_as_task(host, answer, [updater = updater_, answer] {
-                auto checked = updater->check();
-                if (const auto* failed = std::get_if<update::update_failure>(&checked)) return answer.reject(failed->reason);
-                answer.resolve(offer_json(std::get<std::optional<update::update_offer>>(checked)));
-            });
-        } else if (call.operation == operation::install) {
-            shell::run_as_task(host, answer, [updater = updater_, answer, version = version_of(call)] {
-                answer_with(answer, updater->install(version));
-            });
-        } else if (call.operation == operation::download || call.operation == operation::download_and_install) {
-            const bool and_install = call.operation == operation::download_and_install;
-            shell::run_as_task(host, answer, [updater = updater_, answer, version = version_of(call),
-                                              listener = listener_for(call, host), and_install] {
-                answer_with(answer, and_install ? updater->download_and_install(version, listener)
-                                                : updater->download(version, listener));
-            });
-        } else {
-            answer.reject("update." + call.operation + " not supported");
-        }
-        return true;
-    }
-
-    void stop() override { updater_->cancel(); }
-
-private:
-    static std::string version_of(const shell::service_call& call) { return call.args.at("version").get<std::string>(); }
-
-    // Progress goes to the page's channel when the call names one.
-    static update::download_listener listener_for(const shell::service_call& call, shell::runtime& host) {
-        const auto channel = call.args.find("channel");
-        if (channel == call.args.end()) return {};
-        // The runtime outlives its workers: it waits for running tasks before it goes away.
-        return [&host, id = channel->get<std::uint64_t>()](const update::download_event& event) {
-            host.emit(id, event_json(event));
-        };
-    }
-
-    std::shared_ptr<update::updater> updater_;
-};
+// Downloads the version the call names, with progress to its channel, and installs it when asked.
+shell::operation_handler downloading(std::shared_ptr<update::updater> updater, bool and_install) {
+    return [updater = std::move(updater), and_install](const shell::service_call& call, shell::runtime& host) {
+        shell::run_as_task(host, call.answer, [updater, answer = call.answer, version = version_of(call),
+                                               listener = listener_for(call, host), and_install] {
+            answer_with(answer, and_install ? updater->download_and_install(version, listener)
+                                            : updater->download(version, listener));
+        });
+    };
+}
 
 }  // namespace
 
 std::unique_ptr<shell::service> make_update_service(std::shared_ptr<update::updater> updater) {
-    return std::make_unique<update_service>(std::move(updater));
+    namespace operation = contract::update;
+    return std::make_unique<shell::service>(shell::service{
+        config::bridge_scope::update,
+        {{operation::check,
+          [updater](const shell::service_call& call, shell::runtime& host) {
+              shell::run_as_task(host, call.answer, [updater, answer = call.answer] {
+                  auto checked = updater->check();
+                  if (const auto* failed = std::get_if<update::update_failure>(&checked)) return answer.reject(failed->reason);
+                  answer.resolve(offer_json(std::get<std::optional<update::update_offer>>(checked)));
+              });
+          }},
+         {operation::install,
+          [updater](const shell::service_call& call, shell::runtime& host) {
+              shell::run_as_task(host, call.answer, [updater, answer = call.answer, version = version_of(call)] {
+                  answer_with(answer, updater->install(version));
+              });
+          }},
+         {operation::download, downloading(updater, false)},
+         {operation::download_and_install, downloading(updater, true)}},
+        [updater] { updater->cancel(); },
+    });
 }
 
 }  // namespace rarezaru::host

@@ -9,13 +9,22 @@ client_pool::client_pool(std::chrono::milliseconds time_limit, std::string_view 
     : time_limit_{time_limit}, root_certificate_pem_{root_certificate_pem}, max_idle_{max_idle} {}
 
 fetch_outcome client_pool::get(const std::string& url, const std::optional<basic_credentials>& auth) {
+    return with_client([&](local_client& client) { return client.get(url, auth); });
+}
+
+fetch_outcome client_pool::put_json(const std::string& url, std::string_view json_body,
+                                    const std::optional<basic_credentials>& auth) {
+    return with_client([&](local_client& client) { return client.put_json(url, json_body, auth); });
+}
+
+fetch_outcome client_pool::with_client(const std::function<fetch_outcome(local_client&)>& request) {
     std::optional<local_client> client = take_idle();
     if (!client) {
         auto made = local_client::make(time_limit_, root_certificate_pem_);
         if (auto* failure = std::get_if<client_failure>(&made)) return std::move(*failure);
         client.emplace(std::move(std::get<local_client>(made)));
     }
-    fetch_outcome outcome = client->get(url, auth);
+    fetch_outcome outcome = request(*client);
     if (client->ended_cleanly()) give_back(std::move(*client));
     return outcome;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,8 +32,11 @@ public:
 
     // One GET request, as local_client::get.
     fetch_outcome get(const std::string& url, const std::optional<basic_credentials>& auth = std::nullopt);
+    // One PUT request, as local_client::put_json.
+    fetch_outcome put_json(const std::string& url, std::string_view json_body, const std::optional<basic_credentials>& auth);
 
 private:
+    fetch_outcome with_client(const std::function<fetch_outcome(local_client&)>& request);
     std::optional<local_client> take_idle();
     void give_back(local_client client);
 

@@ -132,4 +132,28 @@ fetch_outcome local_client::get(const std::string& url, const std::optional<basi
     return http_response{status, std::move(sink.body)};
 }
 
+fetch_outcome local_client::put_json(const std::string& url, std::string_view json_body,
+                                    const std::optional<basic_credentials>& auth) {
+    CURL* curl = static_cast<CURL*>(handle_.get());
+    // No "Expect: 100-continue" wait: the body is small and the server is on this machine.
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    if (headers) headers = curl_slist_append(headers, "Expect:");
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> owned_headers{headers, &curl_slist_free_all};
+    if (!headers) return client_failure{curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
+    http::options set{curl};
+    set.set(CURLOPT_POSTFIELDS, json_body.data())
+        .set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(json_body.size()))
+        .set(CURLOPT_CUSTOMREQUEST, "PUT")
+        .set(CURLOPT_HTTPHEADER, headers);
+    fetch_outcome outcome = set.code() == CURLE_OK ? get(url, auth) : client_failure{curl_easy_strerror(set.code())};
+    // Back to a plain GET without a body or these headers; a handle that cannot be is not used again.
+    http::options reset{curl};
+    reset.set(CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr))
+        .set(CURLOPT_HTTPGET, 1L)
+        .set(CURLOPT_CUSTOMREQUEST, static_cast<const char*>(nullptr))
+        .set(CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    if (set.code() != CURLE_OK || reset.code() != CURLE_OK) ended_cleanly_ = false;
+    return outcome;
+}
+
 }  // namespace rarezaru::commands

@@ -55,6 +55,10 @@ public:
     // stay in the client only while the request runs.
     fetch_outcome get(const std::string& url, const std::optional<basic_credentials>& auth = std::nullopt);
 
+    // One PUT request carrying `json_body` as application/json, otherwise as get. The client makes
+    // GET requests again afterwards.
+    fetch_outcome put_json(const std::string& url, std::string_view json_body, const std::optional<basic_credentials>& auth);
+
     // Whether the last request's transfer ran to its end without an error, so that the client (and
     // its connection) is fit to carry another request.
     [[nodiscard]] bool ended_cleanly() const { return ended_cleanly_; }

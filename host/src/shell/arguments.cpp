@@ -39,11 +39,12 @@ std::optional<std::optional<std::int64_t>> optional_integer_argument(const nlohm
 std::optional<std::string> argument_problem(config::bridge_scope scope, std::string_view operation, const nlohmann::json& args) {
     const auto rule = std::find_if(contract::operations.begin(), contract::operations.end(),
                                    [&](const contract::operation& candidate) { return candidate.in == scope && candidate.name == operation; });
-    if (rule == contract::operations.end()) return std::nullopt;
     // Commands are named alone, as the page calls them; service operations with their scope.
     const std::string label = scope == config::bridge_scope::command
                                   ? std::string(operation)
                                   : std::string(config::scope_name(scope)) + "." + std::string(operation);
+    // With no arguments to check against, no call could be said to hold.
+    if (rule == contract::operations.end()) return label + " is not in the bridge contract";
     for (const auto& argument : rule->arguments) {
         const bool present = member(args, argument.key) != nullptr;
         if (!present && argument.optional) continue;
@@ -66,6 +67,10 @@ std::optional<std::string> argument_problem(config::bridge_scope scope, std::str
             // Channel ids are the page's counters, whole numbers that JSON carries exactly.
             expected = "a whole number";
             holds = present && optional_integer_argument(args, argument.key, 0, std::int64_t{1} << 53).has_value();
+            break;
+        case contract::value_kind::object:
+            expected = "an object";
+            holds = present && member(args, argument.key)->is_object();
             break;
         }
         if (!holds) return argument_error(label, argument.key, expected);

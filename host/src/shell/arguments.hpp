@@ -11,12 +11,12 @@
 
 namespace rarezaru::shell {
 
-// Checking and reading a bridge call's arguments. A missing or ill-typed argument is answered with
-// argument_error() before the operation runs.
+// Checking and reading a bridge call's arguments. The bridge checks every call once, before its
+// handler runs; a missing or ill-typed argument is answered with argument_error().
 
 // The failure text for the first argument that is not what the bridge contract says `operation`
-// of `scope` takes (missing, of another kind, or out of its kind's range); nothing when every
-// argument holds, or when the contract has no such operation. Members the contract does not name
+// of `scope` takes (missing, of another kind, or out of its kind's range), or for an operation the
+// contract does not have; nothing when every argument holds. Members the contract does not name
 // are never read.
 std::optional<std::string> argument_problem(config::bridge_scope scope, std::string_view operation, const nlohmann::json& args);
 

@@ -1,6 +1,7 @@
 #include "shell/bridge.hpp"
 
 #include "config/access_rules.hpp"
+#include "shell/arguments.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -8,7 +9,7 @@
 namespace rarezaru::shell {
 namespace {
 
-// The refusal of an operation the rules do not grant, or that its service does not take. A command
+// The refusal of an operation the rules do not grant, or that its service has no handler for. A command
 // name the rules do not list is, to the page, a command that does not exist.
 std::string refusal_text(config::bridge_scope scope, std::string_view scope_text, std::string_view name) {
     return scope == config::bridge_scope::command ? command_not_found_text(name) : not_allowed_text(scope_text, name);
@@ -53,11 +54,14 @@ void bridge::handle(std::string_view text, const reply& answer) {
     if (!access.scope) return answer.reject(invalid_call_text());
     if (!access.granted) return answer.reject(refusal_text(*access.scope, request->scope, request->name));
 
+    if (auto problem = argument_problem(*access.scope, request->name, request->args)) return answer.reject(*problem);
+
     const auto target = std::find_if(services_.begin(), services_.end(),
-                                     [&](const service* candidate) { return candidate->scope() == *access.scope; });
+                                     [&](const service* candidate) { return candidate->scope == *access.scope; });
     if (target == services_.end()) return answer.reject(request->scope + " service is not available");
-    const service_call call{std::move(request->name), std::move(request->args), answer};
-    if (!(*target)->handle(call, host_)) answer.reject(refusal_text(*access.scope, request->scope, call.operation));
+    const auto handler = (*target)->handlers.find(request->name);
+    if (handler == (*target)->handlers.end()) return answer.reject(refusal_text(*access.scope, request->scope, request->name));
+    handler->second(service_call{std::move(request->name), std::move(request->args), answer}, host_);
 }
 
 }  // namespace rarezaru::shell

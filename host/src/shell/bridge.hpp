@@ -40,8 +40,9 @@ std::string command_not_found_text(std::string_view name);
 std::string not_allowed_text(std::string_view scope, std::string_view name);
 
 // Every call takes one route: parsed, checked against the access rules before anything else
-// happens, then handed to the service of its scope (the commands, the window, the process, the
-// self-update). UI thread only.
+// happens, its arguments checked against the contract, then handed to the handler of its operation
+// in the service of its scope (the commands, the window, the process, the self-update). UI thread
+// only.
 class bridge {
 public:
     // The services stay owned by the caller and must outlive the bridge.

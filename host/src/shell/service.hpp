@@ -7,32 +7,33 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace rarezaru::shell {
 
-// One call that the access rules grant, handed to the service of its scope.
+// One call that the access rules grant and whose arguments hold, handed to the service of its scope.
 struct service_call {
     std::string operation;
-    nlohmann::json args;  // always an object
+    nlohmann::json args;  // always an object, with every argument the contract names as it says
     reply answer;
 };
 
-// Answers the granted operations of one scope: the host's commands, the window, the process, the
-// self-update. Each checks the call's arguments against the bridge contract (argument_problem) before
-// it acts.
-class service {
-public:
-    virtual ~service() = default;
-    [[nodiscard]] virtual config::bridge_scope scope() const = 0;
-    // UI thread. Returns false, having done nothing, for an operation it does not take: the bridge
-    // then answers as for one the rules do not grant. Otherwise it answers the call, now or later
-    // from any thread; a reply dropped unanswered rejects the call.
-    virtual bool handle(const service_call& call, runtime& host) = 0;
+// Answers one operation, now or later from any thread; a reply dropped unanswered rejects the call.
+// UI thread. The bridge has checked the arguments against the contract, so a handler reads them as
+// the contract gives them.
+using operation_handler = std::function<void(const service_call& call, runtime& host)>;
+
+// The granted operations of one scope (the host's commands, the window, the process, the
+// self-update), each with its handler, keyed by the contract's name for it.
+struct service {
+    config::bridge_scope scope;
+    std::map<std::string_view, operation_handler> handlers;
     // UI thread, once, when the app is ending and before it waits for the calls still running: a
     // service whose work may run long (a download) cuts it short here.
-    virtual void stop() {}
+    std::function<void()> stop = [] {};
 };
 
 // Runs `task` on a worker of the runtime; a runtime that cannot take it rejects the call at once.

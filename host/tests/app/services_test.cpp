@@ -1,12 +1,15 @@
 // The program's process and update services as the page reaches them through the bridge.
 #include "services.hpp"
 
+#include "command_service.hpp"
 #include "test_doubles.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,6 +43,28 @@ TEST_F(bridge_fixture, update_calls_reach_the_update_service) {
     EXPECT_TRUE(host.tasks.empty());
     EXPECT_EQ(call(request("update", "check")), answers{});
     EXPECT_EQ(host.tasks.size(), 1u);
+}
+
+// The bridge hands a service only the operations the contract lists for its scope, checked; each
+// service has a handler for every one of them and for nothing else.
+TEST(services, handle_exactly_the_operations_the_contract_lists_for_their_scope) {
+    rarezaru::test::recording_window window;
+    std::vector<std::unique_ptr<rarezaru::shell::service>> all;
+    all.push_back(rarezaru::shell::make_window_service(window));
+    all.push_back(rarezaru::host::make_process_service());
+    all.push_back(rarezaru::host::make_update_service(
+        std::make_shared<rarezaru::update::updater>(rarezaru::update::built_in_settings("/opt/rarezaru/rarezaru"))));
+    all.push_back(rarezaru::host::make_command_service({}));
+    for (const auto& service : all) {
+        std::vector<std::string_view> listed;
+        for (const auto& operation : rarezaru::contract::operations) {
+            if (operation.in == service->scope) listed.push_back(operation.name);
+        }
+        std::sort(listed.begin(), listed.end());
+        std::vector<std::string_view> handled;
+        for (const auto& [name, handler] : service->handlers) handled.push_back(name);
+        EXPECT_EQ(handled, listed) << rarezaru::config::scope_name(service->scope);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "services.hpp"
 
 #include "artifact_server.hpp"
+#include "commands/json_text.hpp"
+#include "shell/bridge.hpp"
 #include "test_doubles.hpp"
 #include "test_files.hpp"
 #include "test_signing.hpp"
@@ -54,10 +56,11 @@ struct service_fixture {
             .dump();
     }
 
-    // Calls one operation and runs its task; the page's one answer.
+    // Calls one operation through the bridge and runs its task; the page's one answer.
     std::pair<bool, std::string> call(const std::string& operation, json args = json::object()) {
         test::recorded_reply reply;
-        service->handle({operation, std::move(args), reply.answer}, host);
+        shell::bridge bridge{{service.get()}, host, commands::unordered_json_value_of};
+        bridge.handle(json{{"scope", "update"}, {"name", operation}, {"args", std::move(args)}}.dump(), reply.answer);
         host.run_tasks();
         const auto answers = reply.answers();
         EXPECT_EQ(answers.size(), 1u) << operation;
@@ -117,7 +120,7 @@ TEST(UpdateService, RefusesBadCallsBeforeAnyWork) {
          "invalid args `channel` for update.download: expected a whole number"},
         {"download", {{"version", "0.3.1"}, {"channel", -1}},
          "invalid args `channel` for update.download: expected a whole number"},
-        {"relaunch", json::object(), "update.relaunch not supported"},
+        {"relaunch", json::object(), "update.relaunch not allowed"},
         {"download", {{"version", "0.3.1"}}, "no update to version 0.3.1 has been offered"},
     };
     for (const auto& c : cases) {

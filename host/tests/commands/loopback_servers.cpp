@@ -34,7 +34,8 @@ https_test_server::https_test_server(const key_and_certificate& identity, httpli
                                      int port)
     : server_(identity.certificate.get(), identity.key.get()) {
     if (!server_.is_valid()) throw std::runtime_error("the test server's TLS context is not valid");
-    server_.Get(".*", std::move(handler));
+    server_.Get(".*", handler);
+    server_.Put(".*", std::move(handler));
     // A client keeps its connection open between requests; stopping the server waits for that
     // connection to go idle this long, so a test that stops a server under an open connection
     // (a game restarting) is not held up for the default five seconds.

@@ -12,7 +12,7 @@
 
 namespace rarezaru::commands::testing {
 
-// A real HTTPS server on 127.0.0.1 answering every GET with `handler`, on a thread of its own.
+// A real HTTPS server on 127.0.0.1 answering every GET and PUT with `handler`, on a thread of its own.
 // The socket listens as soon as the constructor returns, so clients may connect at once.
 class https_test_server {
 public:

@@ -21,15 +21,13 @@ using rarezaru::test::bridge_fixture;
 using rarezaru::test::recorded_reply;
 using rarezaru::test::recording_window;
 
-// A command service that reads the path the way the real one does.
-struct path_reader final : rarezaru::shell::service {
-    [[nodiscard]] rarezaru::config::bridge_scope scope() const override { return rarezaru::config::bridge_scope::command; }
-    bool handle(const service_call& call, rarezaru::shell::runtime&) override {
-        const std::string* path = rarezaru::shell::string_argument(call.args, "path");
-        call.answer.resolve(path ? *path : "no path");
-        return true;
-    }
-};
+// A command service whose lcu_get answers with the path, read the way the real one reads it.
+rarezaru::shell::service path_reader() {
+    return {rarezaru::config::bridge_scope::command,
+            {{rarezaru::contract::command::lcu_get, [](const service_call& call, rarezaru::shell::runtime&) {
+                  call.answer.resolve(call.args.at("path").get<std::string>());
+              }}}};
+}
 
 TEST_F(bridge_fixture, rejects_malformed_calls) {
     for (const char* text : {"", "not json", "[]", "\"lcu_get\"", R"({"name":"lcu_get"})", R"({"scope":"command"})",
@@ -82,7 +80,7 @@ TEST(bridge, refuses_requests_over_the_size_cap_unread_and_too_deep_then_answers
     for (const auto& tested : cases) {
         rarezaru::test::manual_runtime host;
         recording_window window;
-        path_reader commands;
+        auto commands = path_reader();
         const auto window_service = rarezaru::shell::make_window_service(window);
         std::vector<std::size_t> read_lengths;
         bridge calls{{&commands, window_service.get()}, host, [&](std::string_view text) {
@@ -127,6 +125,16 @@ TEST_F(bridge_fixture, refuses_window_operations_outside_the_rules_or_with_bad_a
 TEST_F(bridge_fixture, refuses_to_drag_once_the_button_is_up) {
     window.button_down = false;
     EXPECT_EQ(call(request("window", "start_dragging")), (answers{{false, "no pointer button is pressed on the window"}}));
+}
+
+// The access rules are the contract today; the check holds on its own should they ever grant more.
+TEST(argument_problem, refuses_an_operation_the_contract_does_not_have) {
+    using rarezaru::config::bridge_scope;
+    EXPECT_EQ(rarezaru::shell::argument_problem(bridge_scope::command, "open_file", {{"path", "/x"}}),
+              "open_file is not in the bridge contract");
+    EXPECT_EQ(rarezaru::shell::argument_problem(bridge_scope::window, "set_position", nlohmann::json::object()),
+              "window.set_position is not in the bridge contract");
+    EXPECT_EQ(rarezaru::shell::argument_problem(bridge_scope::window, "minimize", nlohmann::json::object()), std::nullopt);
 }
 
 TEST_F(bridge_fixture, rejects_service_calls_when_the_service_is_not_registered) {

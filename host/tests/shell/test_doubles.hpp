@@ -96,21 +96,21 @@ public:
     std::vector<std::string> operations;
 };
 
-// A bridge over recording doubles: a command service that records each call it is given and takes
-// only the names in `handled`, the window's service on a recording window, and `services`.
+// A bridge over recording doubles: a command service that records each call it is given and has
+// handlers only for the names in `handled`, the window's service on a recording window, and `services`.
 struct bridge_fixture : testing::Test {
-    struct recording_commands final : shell::service {
-        explicit recording_commands(bridge_fixture& fixture) : fixture_(fixture) {}
-        [[nodiscard]] config::bridge_scope scope() const override { return config::bridge_scope::command; }
-        bool handle(const shell::service_call& call, shell::runtime&) override {
-            fixture_.handler_calls.emplace_back(call.operation, call.args);
-            const auto& handled = fixture_.handled;
-            if (std::find(handled.begin(), handled.end(), call.operation) == handled.end()) return false;
-            call.answer.resolve("handled");
-            return true;
+    std::unique_ptr<shell::service> recording_commands() {
+        auto commands = std::make_unique<shell::service>(shell::service{config::bridge_scope::command, {}});
+        for (const auto& operation : contract::operations) {
+            if (operation.in != config::bridge_scope::command) continue;
+            if (std::find(handled.begin(), handled.end(), operation.name) == handled.end()) continue;
+            commands->handlers.emplace(operation.name, [this](const shell::service_call& call, shell::runtime&) {
+                handler_calls.emplace_back(call.operation, call.args);
+                call.answer.resolve("handled");
+            });
         }
-        bridge_fixture& fixture_;
-    };
+        return commands;
+    }
 
     manual_runtime host;
     recording_window window;
@@ -119,9 +119,9 @@ struct bridge_fixture : testing::Test {
     std::vector<std::pair<std::string, nlohmann::json>> handler_calls;
 
     answers call(const std::string& text) {
-        recording_commands commands{*this};
+        const auto commands = recording_commands();
         const auto window_service = shell::make_window_service(window);
-        std::vector<shell::service*> all{&commands, window_service.get()};
+        std::vector<shell::service*> all{commands.get(), window_service.get()};
         for (const auto& added : services) all.push_back(added.get());
         shell::bridge calls{std::move(all), host, commands::unordered_json_value_of};
         recorded_reply reply;

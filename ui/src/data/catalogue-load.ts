@@ -99,7 +99,8 @@ function removeOlderEntries(storage: StorageLike, version: string): void {
   }
 }
 
-function pageStorage(): StorageLike | null {
+/** The page's local storage, or null where the page may not use storage. */
+export function pageStorage(): StorageLike | null {
   try {
     return globalThis.localStorage ?? null;
   } catch {

@@ -25,7 +25,7 @@ export interface ShellBridge {
 }
 
 type Contract = typeof bridgeContract;
-type ArgTypes = { string: string; boolean: boolean; exit_status: number; channel: number };
+type ArgTypes = { string: string; boolean: boolean; exit_status: number; channel: number; object: object };
 type ArgType<Spec> = Spec extends keyof ArgTypes ? ArgTypes[Spec] : Spec extends `${infer Type extends keyof ArgTypes}?` ? ArgTypes[Type] : never;
 type RequiredKeys<Specs> = { [Key in keyof Specs]: Specs[Key] extends `${string}?` ? never : Key }[keyof Specs];
 /** The argument object of an operation, from its contract entry ("channel?" is an optional number). */

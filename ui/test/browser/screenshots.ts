@@ -1,7 +1,9 @@
 // Screenshots of the frame as a player sees it, for a look by eye; asserts nothing.
 //   npm run screenshots -- OUT_DIR
 // The page is built against the local static-data mirror and shown in Debian's Chromium: the idle
-// page without a shell and with a client that refuses the password, the demo game on both tabs, and with a tooltip open, at 1180 x 760 and 900 px.
+// page without a shell and with a client that refuses the password, champion select's Build tab
+// before and after "Send to game", the demo game on both tabs, and with a tooltip open, at
+// 1180 x 760 and 900 px.
 import { execFile } from 'node:child_process';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -38,6 +40,40 @@ try {
     await refused.waitForSelector('#view .idle-problem');
     await refused.screenshot({ path: join(outDir, `idle-refused-${width}.png`) });
     await refused.close();
+    // Champion select with the player locked in on a client that takes the item set: the Build tab
+    // before and after "Send to game".
+    const select = await context.newPage();
+    await select.addInitScript(() => {
+      const member = (cellId: number, championId: number, assignedPosition = '') => ({ cellId, championId, assignedPosition });
+      const session = {
+        localPlayerCellId: 3,
+        myTeam: [member(0, 86, 'top'), member(1, 64, 'jungle'), member(2, 0, 'middle'), member(3, 222, 'bottom'), member(4, 412, 'utility')],
+        theirTeam: [member(5, 122), member(6, 0), member(7, 238), member(8, 0), member(9, 0)],
+      };
+      const answers: Record<string, (args: { path?: string }) => Promise<string>> = {
+        live_get: () => Promise.reject('Failed to connect to 127.0.0.1 port 2999: Connection refused'),
+        lcu_get: (args) => Promise.resolve(JSON.stringify(args.path === '/lol-gameflow/v1/gameflow-phase' ? 'ChampSelect' : session)),
+        read_meta: () => Promise.reject('no-meta'),
+        send_item_set: () => new Promise((resolve) => setTimeout(() => resolve('null'), 300)),
+      };
+      const bridge = {
+        call: (text: string) => {
+          const { name, args } = JSON.parse(text) as { name: string; args: { path?: string } };
+          return answers[name]?.(args) ?? Promise.reject(`command ${name} not found`);
+        },
+        listen: () => () => undefined,
+      };
+      Object.defineProperty(window, '__rarezaruBridge', { value: Object.freeze(bridge) });
+    });
+    await select.goto(`${site.url}/index.html`);
+    await select.waitForSelector('#view[data-phase="pregame"] .team-row');
+    await select.click('#tabs .tab[data-tab="build"]');
+    await select.waitForSelector('#view [data-send-to-game="send"]');
+    await select.screenshot({ path: join(outDir, `send-to-game-before-${width}.png`) });
+    await select.click('#view [data-send-to-game="send"]');
+    await select.waitForSelector('#view .send-line.sent');
+    await select.screenshot({ path: join(outDir, `send-to-game-after-${width}.png`) });
+    await select.close();
     await page.goto(`${site.url}/index.html?demo`);
     await page.waitForSelector('#view[data-phase="live"]');
     await page.waitForTimeout(600);

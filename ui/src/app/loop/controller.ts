@@ -9,19 +9,23 @@ import type { TipSource } from '../chrome/tooltip';
 import type { UpdateOffer } from '../chrome/updates';
 import { drawChangesDocument } from '../dom/document-changes';
 import { buildIdleView } from '../views/view-builders';
-import type { Tab, ViewContext, ViewState } from '../views/view-state';
+import type { SendToGame, Tab, ViewContext, ViewState } from '../views/view-state';
+import type { StaticData } from '../../data/catalogue';
+import type { ItemSet } from '../../engine/item-set';
 import { startCatalogue } from './catalogue-start';
-import { callCommandData, callPollCommand } from './commands';
+import { callCommand, callCommandData, callPollCommand } from './commands';
 import type { ControllerState } from './controller-state';
 import { adopt, pollDelays, runPoll, togglePinIn, type PollEnv } from './poll';
 import { renderView } from './render';
+import { autoSendDue, forgetSent, itemSetOf, sendItemSet, setAutoSend, type ItemSetSender } from './send-to-game';
 import { noteAnswer, noteDrawn, type PollTiming } from './timing';
 
-/** The page's records: the controller's state, the timing figures' record and the update offer. */
+/** The page's records: the controller's state, the timing figures' record, the update offer and the item-set sender. */
 export interface Controller {
   readonly state: ControllerState;
   readonly timing: PollTiming;
   readonly updateOffer: UpdateOffer;
+  readonly itemSets: ItemSetSender;
 }
 
 /** True when the page address has a query parameter "demo", with any value or none. */
@@ -92,6 +96,43 @@ export function render(controller: Controller): void {
 function show(controller: Controller, view: ViewState): void {
   controller.state.viewState = view;
   render(controller);
+  sendIfDue(controller);
+}
+
+/** Whether this page can send item sets: in the app's window, outside the demo. */
+function canSend(state: ControllerState): boolean {
+  return state.shellPresent && !state.demoMode;
+}
+
+/** With the setting on, sends the shown view's set at lock-in and whenever it changes; forgets it outside champion select and games. */
+function sendIfDue(controller: Controller): void {
+  const { state, itemSets } = controller;
+  if (!state.staticData || !canSend(state)) return;
+  if (state.viewState?.phase === 'idle') return forgetSent(itemSets);
+  const set = itemSetOf(state.staticData, state.viewState);
+  if (autoSendDue(itemSets, set)) void sendNow(controller, set);
+}
+
+function sendNow(controller: Controller, set: ItemSet): Promise<void> {
+  return sendItemSet(controller.itemSets, set, (sent) => callCommand('send_item_set', { set: sent }), () => render(controller));
+}
+
+function sendToGame(controller: Controller, catalogue: StaticData): SendToGame | undefined {
+  const { state, itemSets } = controller;
+  if (!canSend(state)) return undefined;
+  return {
+    status: itemSets.status,
+    auto: itemSets.auto,
+    send() {
+      const set = itemSetOf(catalogue, state.viewState);
+      if (set) void sendNow(controller, set);
+    },
+    setAuto(on) {
+      setAutoSend(itemSets, on);
+      render(controller);
+      sendIfDue(controller);
+    },
+  };
 }
 
 /** The bridge's command values, each answer noted for the timing figures. */
@@ -120,6 +161,7 @@ function viewContext(controller: Controller): ViewContext | undefined {
     pinnedThreatId: state.memory.pinnedThreatId,
     changeHistory: state.memory.changeHistory,
     togglePin: (championId) => togglePin(controller, championId),
+    sendToGame: sendToGame(controller, catalogue),
   };
 }
 

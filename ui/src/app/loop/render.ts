@@ -6,6 +6,7 @@
 // element's `pin` data attribute: a patched element always acts on what it now shows.
 import { renderBuildView } from '../views/build-view';
 import { renderIdleView } from '../views/idle-view';
+import { routeSendToGame } from '../views/send-to-game-panel';
 import { forgetPanels, makePanelMemo, trackPatches, type PanelMemo } from '../dom/panel-memo';
 import { patchChildren } from '../dom/patch-dom';
 import { updateSplash } from '../chrome/splash';
@@ -23,6 +24,7 @@ export function renderView(state: ViewState | undefined, tab: Tab, view: ViewCon
   if (container.dataset['phase'] !== phase) container.dataset['phase'] = phase;
   updateSplash(state?.me);
   if (view) routePins(container, view.togglePin);
+  routeSendToGame(container, view?.sendToGame);
   const memo = panelMemoOf(container, tab);
   const next = makeElement('main');
   if (!state || state.phase === 'idle' || !view) {

@@ -1,4 +1,5 @@
-// The Build tab: the six-item plan as slot cards, its recent changes and the enemy damage profile.
+// The Build tab: the six-item plan as slot cards, in champion select the "Send to game" panel, the
+// plan's recent changes and the enemy damage profile.
 import type { StaticData } from '../../data/catalogue';
 import type { CompositionProfile } from '../../data/census';
 import type { MetaStore } from '../../data/meta-store';
@@ -6,6 +7,7 @@ import { maxPlanSlots, type BuildPlan, type PlanChange } from '../../engine/plan
 import { renderCensus, renderDamageProfile } from './damage-profile';
 import { drawPanel, type PanelMemo } from '../dom/panel-memo';
 import { renderPlanChanges } from './plan-changes';
+import { renderSendToGamePanel } from './send-to-game-panel';
 import { renderSlotCard, slotCardInputs } from './slot-card';
 import { statsFreshness } from './stats-freshness';
 import { renderHeader } from './teams-view';
@@ -66,6 +68,11 @@ export function renderBuildView(state: ViewState, container: HTMLElement, view: 
     slots.append(open);
   }
   container.append(slots);
+  // Only before the game: the game reads item sets while it loads.
+  if (state.phase === 'pregame' && view.sendToGame) {
+    const { status, auto } = view.sendToGame;
+    container.append(drawPanel(memo, 'send-to-game', { status, auto }, renderSendToGamePanel));
+  }
 
   const cols = makeElement('div', 'cols');
   cols.append(

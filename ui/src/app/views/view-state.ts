@@ -58,11 +58,28 @@ export interface ViewState {
   readonly clientProblem?: ClientProblem | undefined;
 }
 
-/** What the views read besides the view state, and the one thing they change: the pin. */
+/** How the last "Send to game" went: none yet, under way, written, or why not, as a plain line. */
+export type SendStatus =
+  | { readonly kind: 'ready' }
+  | { readonly kind: 'sending' }
+  | { readonly kind: 'sent'; readonly title: string }
+  | { readonly kind: 'failed'; readonly line: string };
+
+/** What the Build tab's "Send to game" panel shows, and what it does. */
+export interface SendToGame {
+  readonly status: SendStatus;
+  readonly auto: boolean;
+  send(): void;
+  setAuto(on: boolean): void;
+}
+
+/** What the views read besides the view state, and what they change: the pin and the sending. */
 export interface ViewContext {
   readonly S: StaticData;
   readonly meta: MetaStore | undefined;
   readonly pinnedThreatId: string | undefined;
   readonly changeHistory: readonly PlanChange[];
   togglePin(championId: string): void;
+  /** None where the page cannot send (no shell, the demo). */
+  readonly sendToGame?: SendToGame | undefined;
 }
