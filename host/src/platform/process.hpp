@@ -23,4 +23,8 @@ launch current_launch();
 // view's helper processes, and a new image would never reap them.
 std::optional<std::string> start_again(const launch& current);
 
+// Windows only: opens `file` through the shell's "open" verb with `arguments` (an installer hands
+// over this way); the failure carries the system's own text. Nothing once it has started.
+std::optional<std::string> open_with_shell(const std::filesystem::path& file, const std::vector<std::string>& arguments);
+
 }  // namespace rarezaru::platform
