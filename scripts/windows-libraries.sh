@@ -4,7 +4,8 @@
 # ${RAREZARU_CACHE:-~/.cache/rarezaru}/mingw-w64/, named by the package and its Debian version, so
 # a later run (or another checkout) finds it there and builds nothing; a new Debian version is a
 # new folder. Prints the prefixes, separated by ';', on its last line (the toolchain file's
-# RAREZARU_WINDOWS_PREFIXES). Needs the packages of windows_packages in scripts/deps.sh.
+# RAREZARU_WINDOWS_PREFIXES). Needs the packages of windows_packages in scripts/deps.sh. Given
+# package names, builds only those (the others' prefixes are still printed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
@@ -20,7 +21,7 @@ as_root() {
 # sources are not served by every mirror, so only the main suite is copied).
 deb_src_list=/etc/apt/sources.list.d/rarezaru-deb-src.sources
 ensure_deb_src() {
-  if apt-cache showsrc --only-source openssl 2>/dev/null | grep -q '^Version:'; then return 0; fi
+  if apt-cache showsrc --only-source openssl 2>/dev/null | grep '^Version:' >/dev/null; then return 0; fi
   local uri
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     uri=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources | grep -v security | head -n 1)
@@ -47,22 +48,38 @@ unpack() {
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
 
-# build PACKAGE RECIPE: runs RECIPE SOURCE PREFIX unless the package's prefix is already complete.
+only=" $* "
+wanted() { [ "$only" = "  " ] || [[ "$only" == *" $1 "* ]]; }
+
+# build PACKAGE RECIPE [VERSION]: runs RECIPE SOURCE PREFIX unless the package's prefix is already
+# complete. The source is Debian's source package of that name, at the newest version apt offers;
+# with a VERSION, the installed package's sources in /usr/src/PACKAGE instead.
 prefixes=()
 build() {
-  local package=$1 recipe=$2 version prefix
-  ensure_deb_src
-  version=$(source_version "$package")
-  [ -n "$version" ] || { echo "no source package $package" >&2; exit 1; }
+  local package=$1 recipe=$2 version=${3:-} prefix
+  if [ -z "$version" ]; then
+    ensure_deb_src
+    version=$(source_version "$package")
+    [ -n "$version" ] || { echo "no source package $package" >&2; exit 1; }
+  fi
   prefix=$cache/$package-$version
   prefixes+=("$prefix")
-  [ -f "$prefix/.complete" ] && return 0
+  if [ -f "$prefix/.complete" ] || ! wanted "$package"; then return 0; fi
   echo "==> building $package $version for Windows into $prefix" >&2
   local work=$cache/.work/$package started=$SECONDS source
-  source=$(unpack "$package" "$version" "$work")
+  if [ -n "${3:-}" ]; then
+    rm -rf "$work" && mkdir -p "$work" && cp -r "/usr/src/$package" "$work/" && source=$work/$package
+  else
+    source=$(unpack "$package" "$version" "$work")
+  fi
   rm -rf "$prefix"
-  "$recipe" "$source" "$prefix" >"$cache/$package-$version.log" 2>&1 ||
-    { echo "building $package failed; see $cache/$package-$version.log" >&2; exit 1; }
+  # A subshell of its own, outside any condition, so that the recipe stops at its first failure.
+  local status=0
+  set +e
+  (set -e; "$recipe" "$source" "$prefix") >"$cache/$package-$version.log" 2>&1
+  status=$?
+  set -e
+  [ "$status" -eq 0 ] || { echo "building $package failed; see $cache/$package-$version.log" >&2; exit 1; }
   rm -rf "$work"
   echo "$((SECONDS - started)) s, $(du -sh "$prefix" | cut -f1)" >"$prefix/.complete"
   echo "    done in $(cat "$prefix/.complete")" >&2
@@ -98,18 +115,18 @@ curl_recipe() {
     -DCURL_USE_LIBPSL=OFF -DENABLE_UNIX_SOCKETS=OFF
 }
 
-# The decoder of the embedded interface bundle. Its build makes shared and static libraries side
-# by side; the static ones take the plain names so that -lbrotlidec links them.
+# The decoder of the embedded interface bundle (the encoder runs on the build machine only).
+# Compiled directly: brotli's own CMake file fails on the CMake of Debian 12.
 brotli_recipe() {
-  cmake_cross "$1" "$2" -DBROTLI_DISABLE_TESTS=ON
-  local lib
-  for lib in brotlicommon brotlidec brotlienc; do
-    rm -f "$2/lib/lib$lib.dll.a"
-    mv "$2/lib/lib$lib-static.a" "$2/lib/lib$lib.a"
+  mkdir -p "$2/lib/pkgconfig" "$1/objects"
+  cp -r "$1/c/include" "$2/include"
+  local file
+  for file in "$1"/c/common/*.c "$1"/c/dec/*.c; do
+    x86_64-w64-mingw32-gcc -O2 -I"$1/c/include" -c "$file" -o "$1/objects/$(basename "$(dirname "$file")")-$(basename "$file" .c).o"
   done
-  rm -rf "$2/bin"
-  # Static linking needs the common part as well as the decoder.
-  sed -i 's/^Libs: \(.*\)-lbrotlidec$/Libs: \1-lbrotlidec -lbrotlicommon/' "$2/lib/pkgconfig/libbrotlidec.pc"
+  x86_64-w64-mingw32-ar rcs "$2/lib/libbrotlidec.a" "$1"/objects/*.o
+  printf 'prefix=%s\nName: libbrotlidec\nDescription: Brotli decoder library\nVersion: %s\nCflags: -I${prefix}/include\nLibs: -L${prefix}/lib -lbrotlidec\n' \
+    "$2" "${2##*/brotli-}" >"$2/lib/pkgconfig/libbrotlidec.pc"
 }
 
 # Header-only: JSON, and the tests' loopback HTTPS servers (the single header, not Debian's split
@@ -124,21 +141,9 @@ httplib_recipe() {
     "$2" "$(sed -n 's/^#define CPPHTTPLIB_VERSION "\(.*\)"/\1/p' "$1/httplib.h")" >"$2/lib/pkgconfig/cpp-httplib.pc"
 }
 
-# GoogleTest and gMock, from the source Debian installs in /usr/src (the googletest package).
-build_googletest() {
-  local version prefix
-  version=$(dpkg-query -W -f='${Version}' googletest)
-  prefix=$cache/googletest-$version
-  prefixes+=("$prefix")
-  [ -f "$prefix/.complete" ] && return 0
-  echo "==> building googletest $version for Windows into $prefix" >&2
-  local started=$SECONDS work=$cache/.work/googletest
-  rm -rf "$work" "$prefix" && mkdir -p "$work" && cp -r /usr/src/googletest "$work/"
-  cmake_cross "$work/googletest" "$prefix" -Dgtest_disable_pthreads=OFF >"$cache/googletest-$version.log" 2>&1 ||
-    { echo "building googletest failed; see $cache/googletest-$version.log" >&2; exit 1; }
-  rm -rf "$work"
-  echo "$((SECONDS - started)) s, $(du -sh "$prefix" | cut -f1)" >"$prefix/.complete"
-  echo "    done in $(cat "$prefix/.complete")" >&2
+# GoogleTest and gMock.
+googletest_recipe() {
+  cmake_cross "$1" "$2"
 }
 
 build openssl openssl_recipe
@@ -146,5 +151,5 @@ build curl curl_recipe
 build brotli brotli_recipe
 build nlohmann-json3 nlohmann_recipe
 build cpp-httplib httplib_recipe
-build_googletest
+build googletest googletest_recipe "$(dpkg-query -W -f='${Version}' googletest)"
 (IFS=';'; echo "${prefixes[*]}")
