@@ -3,14 +3,14 @@
 import { rm, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { launchApp, type RunningApp } from './support/app';
-import { waitFor } from './support/processes';
-import { bridgeContract, fixedFailureTexts, invoke, invokeAll, shellModules, type Call, type Outcome } from './support/bridge';
-import { startDisplay, type Display } from './support/display';
+import { launchApp, type RunningApp } from '../tools/harness/app';
+import { waitFor } from '../tools/harness/processes';
+import { bridgeContract, fixedFailureTexts, invoke, invokeAll, shellModules, type Call, type Outcome } from '../tools/harness/bridge';
+import { startDisplay, type Display } from '../tools/harness/display';
 import { startTestRootServer } from './support/test_root';
 import { watchedLockfile, type WatchedLockfile } from './support/lockfile';
 import { holdConnections, type HeldConnections } from './support/witness';
-import type { ElementRef } from './support/webdriver';
+import type { ElementRef } from '../tools/harness/webdriver';
 
 // A statistics file under the user's data folder (XDG_DATA_HOME is "share" in the app's home), the
 // first place read_meta looks.

@@ -2,9 +2,9 @@
 // not load or run. Each blocked request is proven blocked twice over: the page reports a policy
 // violation, and a loopback server that would have answered never sees the request.
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { appBinary, launchApp, type RunningApp } from './support/app';
-import { bridgeContract, bundlePath } from './support/bridge';
-import { startDisplay, type Display } from './support/display';
+import { appBinary, launchApp, type RunningApp } from '../tools/harness/app';
+import { bridgeContract, bundlePath } from '../tools/harness/bridge';
+import { startDisplay, type Display } from '../tools/harness/display';
 import { compiledStaticDataUrl } from './support/static_data';
 import { startHttpWitness, type HttpWitness } from './support/witness';
 

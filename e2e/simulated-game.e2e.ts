@@ -3,10 +3,10 @@
 // (bounded) for what the window shows, so nothing depends on how fast the machine is.
 import { readFile } from 'node:fs/promises';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { appBinary, type RunningApp } from './support/app';
-import { invoke } from './support/bridge';
-import { startDisplay, type Display } from './support/display';
-import { clickEnemyRow, readView, waitForView, type RowReading, type ViewReading } from './support/page_view';
+import { appBinary, type RunningApp } from '../tools/harness/app';
+import { invoke } from '../tools/harness/bridge';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { clickEnemyRow, readView, waitForView, type RowReading, type ViewReading } from '../tools/harness/page_view';
 import {
   clientPhaseRequests,
   launchAgainst,
@@ -15,7 +15,7 @@ import {
   requestMark,
   startSimulatedGame,
   type SimulatedGame,
-} from './support/simulated_game';
+} from '../tools/harness/simulated_game';
 import type { LivePlayer, LiveSnapshot } from '../ui/src/data/game-interfaces';
 import { staticDataFor, type StaticDataService } from './support/static_data';
 

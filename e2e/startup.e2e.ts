@@ -4,9 +4,9 @@ import { chmod, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { appBinary } from './support/app';
-import { startDisplay, type Display } from './support/display';
-import { run } from './support/processes';
+import { appBinary } from '../tools/harness/app';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { run } from '../tools/harness/processes';
 
 let display: Display;
 let home: string;
@@ -39,6 +39,11 @@ test.each<[string, Record<string, string | undefined>, RegExp]>([
     'the web view sandbox cannot start',
     { RAREZARU_TEST_SANDBOX_PROGRAM: 'namespaceless' },
     /^error while running rarezaru: the web view's sandbox cannot start on this system: bwrap: No permissions to creating new namespace\. .*RAREZARU_WEB_SANDBOX=off.*$/,
+  ],
+  [
+    'bubblewrap cannot run at all',
+    { RAREZARU_TEST_SANDBOX_PROGRAM: '/nonexistent/bwrap' },
+    /^error while running rarezaru: the web view's sandbox cannot start on this system: the sandbox program \/nonexistent\/bwrap cannot be started .*RAREZARU_WEB_SANDBOX=off.*$/,
   ],
   ['the shell cannot open a display', { DISPLAY: undefined, WAYLAND_DISPLAY: undefined }, /^error while running rarezaru: .+$/],
 ])('%s: a failure status and one line on standard error', async (_, changes, line) => {

@@ -5,10 +5,10 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import { appBinary, repoRoot, type RunningApp } from './support/app';
-import { startDisplay, type Display } from './support/display';
-import { waitForView } from './support/page_view';
-import { launchAgainst, startSimulatedGame, type SimulatedGame } from './support/simulated_game';
+import { appBinary, repoRoot, type RunningApp } from '../tools/harness/app';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { waitForView } from '../tools/harness/page_view';
+import { launchAgainst, startSimulatedGame, type SimulatedGame } from '../tools/harness/simulated_game';
 import { staticDataFor, type StaticDataService } from './support/static_data';
 
 /** The producer and the bundled catalogue's facts, as ./test builds them before this suite. */

@@ -7,15 +7,15 @@ import { chmod, copyFile, mkdir, mkdtemp, readdir, readFile, rm, writeFile } fro
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import { appBinary, launchApp, nextVersionBinary, testPackage, type RunningApp } from './support/app';
-import { startDisplay, type Display } from './support/display';
-import { windowOperation } from './support/bridge';
-import { waitFor } from './support/processes';
-import { allProcesses, isRunning } from './support/proctree';
+import { appBinary, launchApp, nextVersionBinary, testPackage, type RunningApp } from '../tools/harness/app';
+import { startDisplay, type Display } from '../tools/harness/display';
+import { windowOperation } from '../tools/harness/bridge';
+import { waitFor } from '../tools/harness/processes';
+import { allProcesses, isRunning } from '../tools/harness/proctree';
 import { makeSigningKey, signRelease, underPlatformKey, withSignature, type Release, type SigningKey } from './support/release';
 import { startUpdateServer, type ArtifactServing, type UpdateServer } from './support/update-server';
-import type { Session } from './support/webdriver';
-import { X11 } from './support/x11';
+import type { Session } from '../tools/harness/webdriver';
+import { X11 } from '../tools/harness/x11';
 
 let display: Display;
 let work: string;
@@ -246,27 +246,65 @@ describe('an offered update', () => {
   });
 });
 
-describe('closing the window during a download', () => {
-  test('ends the program at once, while the server still holds the download, leaving no file and the old program', async () => {
+/** Offers the good release, starts its download and waits until the server holds it half-way. */
+async function downloadHeldHalfWay({ app, folder }: Installed): Promise<void> {
+  await untilOffered(app.session, Date.now());
+  await clickUpdate(app.session);
+  await server.untilHeld();
+  await untilButton(app.session, 'half of the download', (button) => button.text === 'Downloading 50%');
+  expect((await readdir(folder)).length).toBe(2);  // the program and the download's file
+}
+
+describe('a download ended before it finishes', () => {
+  test.each<[string, (installed: Installed) => Promise<void>]>([
+    // The reply may or may not arrive before the page goes away with the window.
+    ['closing the window', async ({ app }) => windowOperation(app.session, 'close').then(() => undefined, () => undefined)],
+    [
+      'SIGTERM, as a session or service manager ends programs',
+      async ({ app }) => {
+        process.kill(app.pid, 'SIGTERM');
+      },
+    ],
+  ])('by %s ends the program at once, while the server still holds it, leaving no file and the old program', async (_, end) => {
     server.setManifest(goodRelease.manifest);
     server.serveArtifact(artifactPath, { bytes: newBytes, withLength: true, holdAfter: Math.floor(newBytes.length / 2) });
     try {
-      await withInstalledApp(async ({ app, folder, program }) => {
-        await untilOffered(app.session, Date.now());
-        await clickUpdate(app.session);
-        await server.untilHeld();
-        await untilButton(app.session, 'half of the download', (button) => button.text === 'Downloading 50%');
-        expect((await readdir(folder)).length).toBe(2);  // the program and the download's file
-
-        // The reply may or may not arrive before the page goes away with the window.
-        const closed = Date.now();
-        await windowOperation(app.session, 'close').catch(() => undefined);
+      await withInstalledApp(async (installed) => {
+        const { app, folder, program } = installed;
+        await downloadHeldHalfWay(installed);
+        const ended = Date.now();
+        await end(installed);
         // Within a second when the machine is idle; the margin is for a loaded one. The server is
         // never released, so only a cancelled download lets the program end.
         await waitFor('the program to end', async () => ((await isRunning(app.pid)) ? undefined : true), 5000);
-        console.log(`the program ended ${Date.now() - closed} ms after the window was closed`);
+        console.log(`the program ended ${Date.now() - ended} ms after it was asked to`);
         expect(await readdir(folder)).toEqual(['rarezaru']);
         expect(digest(await readFile(program))).toBe(digest(oldBytes));
+      });
+    } finally {
+      server.release();
+    }
+  });
+
+  test('by SIGKILL leaves its partial file, which the next start removes', async () => {
+    server.setManifest(goodRelease.manifest);
+    server.serveArtifact(artifactPath, { bytes: newBytes, withLength: true, holdAfter: Math.floor(newBytes.length / 2) });
+    try {
+      await withInstalledApp(async (installed) => {
+        const { app, folder, program } = installed;
+        await downloadHeldHalfWay(installed);
+        process.kill(app.pid, 'SIGKILL');
+        await waitFor('the program to end', async () => ((await isRunning(app.pid)) ? undefined : true), 5000);
+        const left = (await readdir(folder)).filter((name) => name !== 'rarezaru');
+        expect(left).toEqual([expect.stringMatching(/^\.rarezaru\.update-\w{6}$/)]);
+
+        const next = await startInstalled(program);
+        try {
+          await waitFor('the partial file to go', async () => ((await readdir(folder)).length === 1 ? true : undefined), 10000);
+          expect(await readdir(folder)).toEqual(['rarezaru']);
+        } finally {
+          await next.stop();
+        }
       });
     } finally {
       server.release();

@@ -3,12 +3,12 @@
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { launchApp, repoRoot, type RunningApp } from './support/app';
-import { windowOperation } from './support/bridge';
-import { screenSize, startDisplay, type Display } from './support/display';
-import { waitFor } from './support/processes';
-import { isRunning } from './support/proctree';
-import { X11, type Geometry } from './support/x11';
+import { launchApp, repoRoot, type RunningApp } from '../tools/harness/app';
+import { windowOperation } from '../tools/harness/bridge';
+import { screenSize, startDisplay, type Display } from '../tools/harness/display';
+import { waitFor } from '../tools/harness/processes';
+import { isRunning } from '../tools/harness/proctree';
+import { X11, type Geometry } from '../tools/harness/x11';
 
 const initialSize = { width: 1180, height: 760 };
 const minimumSize = { width: 900, height: 620 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/check-package.sh PACKAGE: checks a built Debian package of Rarezaru. Its files must be
 # exactly the expected ones, its dependencies must name the libraries and the sandbox programs,
-# lintian must report no error, and the desktop entry and the AppStream metadata must validate.
+# lintian must report no error and no missing hardening, the manual page must say what the package
+# ships, and the desktop entry and the AppStream metadata must validate.
 set -euo pipefail
 package=$(realpath "$1")
 cd "$(dirname "$0")/.."
@@ -46,15 +47,24 @@ for size in 16 48 512; do
   [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "the ${size}px icon is not ${size}x${size}"
 done
 
+# The manual page names its options, and ships no promise of a statistics file the package lacks.
+manual=$(zcat "$root/usr/share/man/man1/rarezaru.1.gz")
+grep -q '^\.SH OPTIONS' <<<"$manual" && grep -q 'demo' <<<"$manual" || fail "the manual page has no OPTIONS section naming --demo"
+if [ ! -e "$root/usr/share/rarezaru/meta.json" ] && ! grep -q 'ships none' <<<"$manual"; then
+  fail "the manual page does not say that this package ships no statistics file"
+fi
+
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate refused the desktop entry"
 # --no-net: the screenshot addresses are checked for form, not fetched.
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
   fail "appstreamcli refused the AppStream metadata"
 
-# Errors fail the check; warnings and notes are printed for the maintainer.
+# Errors fail the check, and so does a program built without the distribution's hardening;
+# other warnings and notes are printed for the maintainer.
 if lintian_output=$(lintian --no-cfg --fail-on none "$package" 2>&1); then
   [ -n "$lintian_output" ] && printf '%s\n' "$lintian_output"
   if grep -q '^E: ' <<<"$lintian_output"; then fail "lintian reports errors"; fi
+  if grep -q ' hardening-' <<<"$lintian_output"; then fail "lintian reports a program built without hardening"; fi
 else
   printf '%s\n' "$lintian_output" >&2
   fail "lintian could not check the package"

@@ -2,8 +2,8 @@
 // release script's own command line for the public-key setting, the signature and the manifest.
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { repoRoot } from './app';
-import { output } from './processes';
+import { repoRoot } from '../../tools/harness/app';
+import { output } from '../../tools/harness/processes';
 
 const signScript = join(repoRoot, 'tools/release/sign-update.mjs');
 

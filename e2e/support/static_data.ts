@@ -3,7 +3,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { startMirror } from '../../tools/mirror/mirror.mjs';
-import { repoRoot } from './app';
+import { repoRoot } from '../../tools/harness/app';
 
 export interface StaticDataService {
   /** The base address the build uses. */

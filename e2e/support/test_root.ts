@@ -4,7 +4,7 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { createServer, type Server } from 'node:https';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { output } from './processes';
+import { output } from '../../tools/harness/processes';
 
 export interface TestRootServer {
   /** "https://127.0.0.1:PORT" */

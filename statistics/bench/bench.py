@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """./stats bench: the producer's reading rate beside two references measured in the same run on the
 same synthetic sample (at least 1 GB): `cat` of the files (the machine's I/O ceiling) and a plain
-single-threaded Python script (reference.py: games, wins and items only). Prints MB/s, MB/s per
-core and peak memory of each, and checks that the Python script's counts equal the producer's."""
+single-threaded Python script (reference.py: games, wins and items only). Each round runs the four
+readers one after another; with --runs N the table gives each figure's median over N rounds, and
+the load average before and after every round (on a machine shared with other work the ratios of
+one round, measured side by side, are what hold). Prints MB/s, MB/s per core and peak memory of
+each, and checks that the Python script's counts equal the producer's."""
 import argparse
 import json
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -52,6 +56,7 @@ def main():
     parser.add_argument("--facts", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--gb", type=float, default=1.0)
+    parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
     folder = os.path.join(args.work, "sample")
@@ -65,20 +70,38 @@ def main():
     subprocess.run(["cat", *files], stdout=subprocess.DEVNULL, check=True)
     # Per core is measured twice: by wall time over the threads used, and by the CPU time the
     # process was given, which holds on a machine shared with other work.
-    rows = []
-    for name, threads, command in [
+    readers = [
         ("cat (I/O ceiling)", 1, ["cat", *files]),
         ("producer, 1 thread", 1, [args.producer, "build", "--facts", args.facts, "--jobs", "1", "--out", out, folder]),
         (f"producer, {cores} threads", cores,
          [args.producer, "build", "--facts", args.facts, "--jobs", str(cores), "--out", out, folder]),
-    ]:
-        wall, cpu, peak, _ = run(command)
-        rows.append((name, threads, wall, cpu, peak))
-    wall, cpu, peak, reference = run(
-        [sys.executable, os.path.join(os.path.dirname(__file__), "reference.py"), args.facts, folder], stdout=subprocess.PIPE)
-    rows.append(("Python json script", 1, wall, cpu, peak))
+        ("Python json script", 1,
+         [sys.executable, os.path.join(os.path.dirname(__file__), "reference.py"), args.facts, folder]),
+    ]
+    measured = {name: [] for name, _, _ in readers}
+    ratios = []
+    reference = None
+    for round_number in range(1, args.runs + 1):
+        before = os.getloadavg()
+        for name, threads, command in readers:
+            python = name.startswith("Python")
+            wall, cpu, peak, output = run(command, stdout=subprocess.PIPE if python else subprocess.DEVNULL)
+            if python:
+                reference = output
+            measured[name].append((wall, cpu, peak))
+        after = os.getloadavg()
+        rate = {name: mb / rows[-1][1] for name, rows in measured.items()}
+        ratios.append(rate["producer, 1 thread"] / rate["Python json script"])
+        print(f"round {round_number}: load average {before[0]:.1f} before, {after[0]:.1f} after; "
+              f"per CPU s the producer reads {ratios[-1]:.1f}x the Python script, "
+              f"{rate['producer, 1 thread'] / rate['cat (I/O ceiling)'] * 100:.0f} % of cat", flush=True)
 
-    print(f"\nsample: {len(files) // 2} games, {mb:.0f} MB, {cores} cores\n")
+    rows = []
+    for name, threads, _ in readers:
+        runs = measured[name]
+        rows.append((name, threads, statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs),
+                     max(r[2] for r in runs)))
+    print(f"\nsample: {len(files) // 2} games, {mb:.0f} MB, {cores} cores; medians of {args.runs} rounds\n")
     print(f"| {'reader':<22} | {'wall s':>7} | {'CPU s':>7} | {'MB/s':>7} | {'MB/s per core':>13} | {'MB per CPU s':>12} | {'peak MB':>7} |")
     print(f"|{'-' * 24}|{'-' * 9}|{'-' * 9}|{'-' * 9}|{'-' * 15}|{'-' * 14}|{'-' * 9}|")
     for name, threads, wall, cpu, peak in rows:
@@ -87,8 +110,10 @@ def main():
     by_cpu = {name: mb / cpu for name, _, _, cpu, _ in rows}
     for label, rate in (("wall time", by_wall), ("CPU time", by_cpu)):
         producer, cat, python = rate["producer, 1 thread"], rate["cat (I/O ceiling)"], rate["Python json script"]
-        print(f"per core by {label}: the producer reads at {producer / cat * 100:.0f} % of cat (target at least 40 %) "
-              f"and {producer / python:.1f}x the Python script (target at least 20x)")
+        print(f"per core by {label} (medians): the producer reads at {producer / cat * 100:.0f} % of cat "
+              f"(target at least 40 %) and {producer / python:.1f}x the Python script (target at least 20x)")
+    print(f"per CPU s, round by round: {', '.join(f'{r:.1f}x' for r in ratios)} the Python script "
+          f"(median {statistics.median(ratios):.1f}x)")
 
     produced = json.load(open(out))
     expected = json.loads(reference)

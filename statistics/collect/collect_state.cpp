@@ -23,6 +23,13 @@ collect_state read_state(const std::filesystem::path& file) {
             state.query = value;
         } else if (kind == "player") {
             state.players.push_back(value);
+        } else if (kind == "ladder-page") {
+            const auto gap = value.find(' ');
+            try {
+                state.ladder_pages[value.substr(0, gap)] = std::stoul(value.substr(gap + 1));
+            } catch (const std::exception&) {
+                // A page line of another shape leaves that page to be read again.
+            }
         } else if (kind == "ladder-complete") {
             state.ladder_complete = true;
         } else if (kind == "match") {

@@ -16,6 +16,8 @@ struct transfer {
     http_answer* answer;
     const std::function<bool()>* cut_short;
     bool too_large = false;
+    int requests_ready = 0;  // times libcurl was about to send the request
+    bool resend_refused = false;
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -43,6 +45,16 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         into->answer->headers.clear();  // a new status line (after a 100 Continue, say)
     }
     return size * count;
+}
+
+// libcurl sends a request again by itself when a reused connection turns out to have died, outside
+// the caller's pacing and count. The second send is refused here, so that the caller's own retry
+// rule, which is paced and counted, asks again.
+int on_request_ready(void* user, char*, char*, int, int) {
+    auto* into = static_cast<transfer*>(user);
+    if (++into->requests_ready == 1) return CURL_PREREQFUNC_OK;
+    into->resend_refused = true;
+    return CURL_PREREQFUNC_ABORT;
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -93,14 +105,17 @@ http_answer https_getter::get(const std::string& url, const std::string& key, co
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &on_request_ready);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &state);
 
     const CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     if (code != CURLE_OK) {
         answer.status = 0;
         answer.body.clear();
-        answer.stopped = code == CURLE_ABORTED_BY_CALLBACK;
-        answer.transport_error = state.too_large ? "answer larger than 64 MiB"
+        answer.stopped = code == CURLE_ABORTED_BY_CALLBACK && !state.resend_refused;
+        answer.transport_error = state.too_large        ? "answer larger than 64 MiB"
+                                 : state.resend_refused ? "the connection closed before an answer"
                                  : error_text[0] != '\0' ? std::string(error_text)
                                                          : std::string(curl_easy_strerror(code));
         return answer;

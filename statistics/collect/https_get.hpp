@@ -1,6 +1,8 @@
 #pragma once
 // One HTTPS GET with the interface's key header, through libcurl. The key goes only into that
-// header: never into the URL, an error text or a log.
+// header: never into the URL, an error text or a log. A request goes out once per call: the
+// library's own re-send on a reused connection that died is refused, and the call ends as a
+// dropped connection for the caller's retry rule.
 
 #include <functional>
 #include <map>

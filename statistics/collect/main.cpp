@@ -1,11 +1,14 @@
 // stats-collect: fetches match records for the statistics producer from the game's public match
 // interface (run through `./stats collect`).
-//   stats-collect --region euw1 --tiers challenger,grandmaster,master,diamond --queue 420
+//   stats-collect --platform euw1 --tiers challenger,grandmaster,master,diamond --queue 420
 //                 --since YYYY-MM-DD --games N --out DIR [--gzip] [--key-file FILE]
 // The key comes from RAREZARU_RIOT_API_KEY or --key-file, never from the command line: other users
-// of the machine can read a process's command line.
+// of the machine can read a process's command line. `--region` is the option's older name.
 
 #include "collector.hpp"
+#include "command_line.hpp"
+#include "environment.hpp"
+#include "interface_names.hpp"
 
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 namespace {
 
 using namespace rarezaru::collect;
+using rarezaru::stats::command_line;
 
 constexpr const char* key_variable = "RAREZARU_RIOT_API_KEY";
 
@@ -30,19 +34,19 @@ std::atomic<int> stops{0};
 extern "C" void on_stop_signal(int) { stops.fetch_add(1); }
 
 const char* usage =
-    "usage: stats collect --region PLATFORM --tiers challenger,grandmaster,master,diamond --queue 420\n"
+    "usage: stats collect --platform PLATFORM --tiers challenger,grandmaster,master,diamond --queue 420\n"
     "                     --since YYYY-MM-DD --games N --out DIR [--gzip] [--key-file FILE]\n"
     "The key comes from the environment variable RAREZARU_RIOT_API_KEY or from --key-file FILE.\n";
 
-std::map<std::string, std::string> parse_arguments(int argc, char** argv) {
-    std::set<std::string> with_value = {"--region", "--tiers", "--queue", "--since", "--games", "--out", "--key-file"};
+command_line parse_arguments(int argc, char** argv) {
+    rarezaru::stats::option_rules rules{
+        {"--platform", "--tiers", "--queue", "--since", "--games", "--out", "--key-file"}, {"--gzip"}, {{"--region", "--platform"}}};
 #ifdef RAREZARU_COLLECT_TEST_OPTIONS
     // Only a test build points the collector at a simulated interface with its own root.
     for (const char* name : {"--test-platform-url", "--test-regional-url", "--test-root", "--test-backoff-ms"}) {
-        with_value.insert(name);
+        rules.with_value.insert(name);
     }
 #endif
-    std::map<std::string, std::string> options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--key" || arg.rfind("--key=", 0) == 0) {
@@ -50,33 +54,8 @@ std::map<std::string, std::string> parse_arguments(int argc, char** argv) {
             throw std::invalid_argument("the key is not taken on the command line; set " + std::string(key_variable) +
                                         " or use --key-file FILE");
         }
-        if (arg == "--gzip") {
-            options[arg] = "";
-        } else if (with_value.count(arg)) {
-            if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
-            options[arg] = argv[++i];
-        } else {
-            throw std::invalid_argument("unknown argument " + arg.substr(0, 40));
-        }
     }
-    return options;
-}
-
-std::string required(const std::map<std::string, std::string>& options, const std::string& name) {
-    auto it = options.find(name);
-    if (it == options.end()) throw std::invalid_argument(name + " is required");
-    return it->second;
-}
-
-long whole_number(const std::string& text, const std::string& name) {
-    std::size_t used = 0;
-    long value = -1;
-    try {
-        value = std::stol(text, &used);
-    } catch (const std::exception&) {
-    }
-    if (used != text.size() || value < 0) throw std::invalid_argument(name + " needs a whole number");
-    return value;
+    return rarezaru::stats::parse_command_line(argc, argv, 1, rules);
 }
 
 std::int64_t epoch_of_date(const std::string& text) {
@@ -98,29 +77,27 @@ std::string checked_key(std::string key, const std::string& source) {
     return key;
 }
 
-std::string read_key(const std::map<std::string, std::string>& options) {
-    if (auto it = options.find("--key-file"); it != options.end()) {
-        std::ifstream in(it->second, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read the key file " + it->second);
+std::string read_key(const command_line& line) {
+    if (auto file = line.text("--key-file")) {
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot read the key file " + *file);
         std::string text;
         std::getline(in, text);
-        return checked_key(text, "the key file " + it->second);
+        return checked_key(text, "the key file " + *file);
     }
-    const char* value = std::getenv(key_variable);
-    if (value == nullptr || *value == '\0') {
-        throw std::invalid_argument("no key: set " + std::string(key_variable) + " or use --key-file FILE");
-    }
-    return checked_key(value, key_variable);
+    const auto value = rarezaru::stats::environment_variable(key_variable);
+    if (!value) throw std::invalid_argument("no key: set " + std::string(key_variable) + " or use --key-file FILE");
+    return checked_key(*value, key_variable);
 }
 
-collect_options options_of(const std::map<std::string, std::string>& line) {
+collect_options options_of(const command_line& line) {
     collect_options options;
-    options.platform = required(line, "--region");
+    options.platform = line.required("--platform");
     const auto region = region_of(options.platform);
-    if (!region) throw std::invalid_argument("unknown --region " + options.platform.substr(0, 20) + " (euw1, na1, kr, ...)");
+    if (!region) throw std::invalid_argument("unknown --platform " + options.platform.substr(0, 20) + " (euw1, na1, kr, ...)");
     options.platform_base = "https://" + options.platform + ".api.riotgames.com";
     options.regional_base = "https://" + *region + ".api.riotgames.com";
-    const std::string tiers = required(line, "--tiers");
+    const std::string tiers = line.required("--tiers");
     const std::set<std::string> known = {"challenger", "grandmaster", "master", "diamond", "emerald",
                                          "platinum",   "gold",        "silver", "bronze",  "iron"};
     std::size_t start = 0;
@@ -132,19 +109,19 @@ collect_options options_of(const std::map<std::string, std::string>& line) {
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    options.queue = static_cast<int>(whole_number(line.count("--queue") ? line.at("--queue") : "420", "--queue"));
-    options.since = epoch_of_date(required(line, "--since"));
-    options.games = static_cast<std::size_t>(whole_number(required(line, "--games"), "--games"));
-    options.out = required(line, "--out");
-    options.gzip = line.count("--gzip") != 0;
+    options.queue = static_cast<int>(line.whole_number("--queue", 420));
+    queue_name(options.queue);  // refuses a queue it has no ladder name for
+    options.since = epoch_of_date(line.required("--since"));
+    if (!line.has("--games")) throw std::invalid_argument("--games is required");
+    options.games = static_cast<std::size_t>(line.whole_number("--games", 0));
+    options.out = line.required("--out");
+    options.gzip = line.has("--gzip");
     options.progress = ::isatty(2) != 0;
 #ifdef RAREZARU_COLLECT_TEST_OPTIONS
-    if (line.count("--test-platform-url")) options.platform_base = line.at("--test-platform-url");
-    if (line.count("--test-regional-url")) options.regional_base = line.at("--test-regional-url");
-    if (line.count("--test-root")) options.root_file = line.at("--test-root");
-    if (line.count("--test-backoff-ms")) {
-        options.backoff = std::chrono::milliseconds(whole_number(line.at("--test-backoff-ms"), "--test-backoff-ms"));
-    }
+    if (auto url = line.text("--test-platform-url")) options.platform_base = *url;
+    if (auto url = line.text("--test-regional-url")) options.regional_base = *url;
+    options.client.root_file = line.text("--test-root");
+    options.client.backoff = std::chrono::milliseconds(line.whole_number("--test-backoff-ms", 1000));
 #endif
     return options;
 }

@@ -2,7 +2,9 @@
 // The statistics as plain counts. Every member is a sum, so adding two aggregates in any order
 // gives the same result: this is what makes the output independent of threads, shards and order.
 
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,13 +29,41 @@ struct response_counts {
     std::int64_t total = 0;
 };
 
-using item_table = std::map<int, item_counts>;
+// Counts by item number, kept as an array sorted by number: a game looks items up dozens of times
+// per participant, and a search through a few contiguous rows beats a tree's pointer per level.
+// Iterates in number order, as the files are written.
+template <typename Counts>
+class by_item {
+public:
+    Counts& operator[](int item) {
+        auto at = std::lower_bound(rows_.begin(), rows_.end(), item,
+                                   [](const std::pair<int, Counts>& row, int key) { return row.first < key; });
+        if (at == rows_.end() || at->first != item) at = rows_.insert(at, {item, Counts{}});
+        return at->second;
+    }
+    // Throws std::out_of_range when the item has no row.
+    [[nodiscard]] const Counts& at(int item) const {
+        auto at = std::lower_bound(rows_.begin(), rows_.end(), item,
+                                   [](const std::pair<int, Counts>& row, int key) { return row.first < key; });
+        if (at == rows_.end() || at->first != item) throw std::out_of_range("no counts for item " + std::to_string(item));
+        return at->second;
+    }
+    [[nodiscard]] auto begin() const { return rows_.begin(); }
+    [[nodiscard]] auto end() const { return rows_.end(); }
+    [[nodiscard]] bool empty() const { return rows_.empty(); }
+    [[nodiscard]] std::size_t size() const { return rows_.size(); }
+
+private:
+    std::vector<std::pair<int, Counts>> rows_;
+};
+
+using item_table = by_item<item_counts>;
 
 struct champion_counts {
     std::int64_t games = 0;
     std::int64_t wins = 0;
     item_table items;
-    std::map<int, slot_counts> slots;
+    by_item<slot_counts> slots;
     std::map<std::string, item_table> buckets;
     std::map<std::string, std::int64_t> bucket_games;
     std::map<std::string, response_counts> resp;

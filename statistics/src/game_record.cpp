@@ -21,13 +21,6 @@ std::optional<std::int64_t> integer(object o, std::string_view key) {
 
 bool valid_participant(std::int64_t id) { return id >= 1 && id <= max_participants; }
 
-struct timed_event {
-    std::int64_t t;
-    int kind;  // 0 purchase, 1 undo
-    int participant;
-    int item;
-};
-
 }  // namespace
 
 std::string patch_of(std::string_view game_version) {
@@ -128,7 +121,7 @@ simdjson::error_code read_damage(od::value value, kill& k) {
 }
 
 // One event, read in a single pass over its members (the records write "type" last).
-simdjson::error_code read_event(od::object event, std::vector<timed_event>& shop, std::vector<kill>& kills) {
+simdjson::error_code read_event(od::object event, std::vector<shop_event>& shop, std::vector<kill>& kills) {
     std::string_view type;
     std::optional<std::int64_t> participant, item, before, victim;
     std::int64_t t = 0;
@@ -167,7 +160,7 @@ simdjson::error_code read_event(od::object event, std::vector<timed_event>& shop
         const auto& what = undo ? before : item;
         if (!participant || !valid_participant(*participant) || !what) return simdjson::SUCCESS;
         if (undo && *what == 0) return simdjson::SUCCESS;  // an undone sale removes no purchase
-        shop.push_back({t, undo ? 1 : 0, static_cast<int>(*participant), static_cast<int>(*what)});
+        shop.push_back({t, undo, static_cast<int>(*participant), static_cast<int>(*what)});
     } else if (type == "CHAMPION_KILL" && victim && valid_participant(*victim)) {
         k.t = t;
         k.victim = static_cast<int>(*victim);
@@ -194,7 +187,7 @@ simdjson::error_code read_gold(od::object players, gold_frame& gold) {
     return simdjson::SUCCESS;
 }
 
-simdjson::error_code read_frames(od::array frames, timeline_summary& out, std::vector<timed_event>& shop) {
+simdjson::error_code read_frames(od::array frames, timeline_summary& out, std::vector<shop_event>& shop) {
     for (auto entry : frames) {
         od::object frame;
         if (auto error = entry.get_object().get(frame)) return error;
@@ -233,7 +226,8 @@ record_problem read_timeline(simdjson::ondemand::parser& parser, const char* byt
     for (auto& list : out.purchases) list.clear();
     out.kills.clear();
     out.frames.clear();
-    std::vector<timed_event> shop;
+    std::vector<shop_event>& shop = out.shop;
+    shop.clear();
 
     od::document doc;
     if (auto error = parser.iterate(simdjson::padded_string_view(bytes, size, capacity)).get(doc)) {
@@ -247,12 +241,16 @@ record_problem read_timeline(simdjson::ondemand::parser& parser, const char* byt
     if (auto error = info["frames"].get_array().get(frames)) return timeline_problem(error);
     if (auto error = read_frames(frames, out, shop)) return error == simdjson::INCORRECT_TYPE ? "malformed event" : "not JSON";
 
-    // Events are written in time order; a stable sort keeps that order between equal stamps.
-    std::stable_sort(shop.begin(), shop.end(), [](const timed_event& a, const timed_event& b) { return a.t < b.t; });
-    std::stable_sort(out.kills.begin(), out.kills.end(), [](const kill& a, const kill& b) { return a.t < b.t; });
-    for (const timed_event& e : shop) {
+    // Events are written in time order; a stable sort keeps that order between equal stamps. Most
+    // timelines need none, and a sort would take a buffer from the heap each time.
+    const auto by_time = [](const auto& a, const auto& b) { return a.t < b.t; };
+    if (!std::is_sorted(shop.begin(), shop.end(), by_time)) std::stable_sort(shop.begin(), shop.end(), by_time);
+    if (!std::is_sorted(out.kills.begin(), out.kills.end(), by_time)) {
+        std::stable_sort(out.kills.begin(), out.kills.end(), by_time);
+    }
+    for (const shop_event& e : shop) {
         auto& list = out.purchases[static_cast<std::size_t>(e.participant)];
-        if (e.kind == 0) {
+        if (!e.undo) {
             list.push_back({e.t, e.item});
             continue;
         }

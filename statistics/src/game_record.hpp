@@ -47,11 +47,20 @@ struct gold_frame {
     std::array<std::int64_t, max_participants + 1> total_gold{};  // by participant id
 };
 
+// A purchase or an undo as the timeline lists it, before the undos are applied.
+struct shop_event {
+    std::int64_t t;
+    bool undo;
+    int participant;
+    int item;
+};
+
 struct timeline_summary {
     // Purchases after undos, in time order, by participant id.
     std::array<std::vector<purchase>, max_participants + 1> purchases;
     std::vector<kill> kills;  // in time order
     std::vector<gold_frame> frames;
+    std::vector<shop_event> shop;  // the events as read; kept here so a reader reuses its memory
 };
 
 // The reason a record is unusable, or nothing when it was read.

@@ -4,6 +4,9 @@
 //   stats synth --facts FILE --games N --seed S --out DIR
 // Built with MPI, `build` splits the games across ranks and rank 0 writes the result.
 
+#include "atomic_file.hpp"
+#include "command_line.hpp"
+#include "environment.hpp"
 #include "facts.hpp"
 #include "producer.hpp"
 #include "record_file.hpp"
@@ -11,10 +14,7 @@
 #include "synth.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
-#include <map>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -30,60 +30,33 @@ using namespace rarezaru::stats;
 
 namespace {
 
-struct command_line {
+const option_rules producer_options = {
+    {"--facts", "--queues", "--patch", "--jobs", "--out", "--partial", "--games", "--seed"}, {}, {}, true};
+
+// The command, then its options and inputs.
+struct producer_line {
     std::string command;
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> options;
+    command_line line;
+    std::optional<std::string> source_date_epoch;  // fixes generatedAt for reproducible output
+    std::optional<std::string> data_home, home;    // where the app looks for the statistics file
 };
 
-const std::set<std::string> options_with_value = {"--facts", "--queues", "--patch", "--jobs", "--out",
-                                                  "--partial", "--games", "--seed"};
-
-command_line parse_arguments(int argc, char** argv) {
-    command_line line;
+producer_line parse_arguments(int argc, char** argv) {
     if (argc < 2) throw std::invalid_argument("no command");
-    line.command = argv[1];
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (options_with_value.count(arg)) {
-            if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
-            line.options[arg] = argv[++i];
-        } else if (arg.rfind("--", 0) == 0) {
-            throw std::invalid_argument("unknown option " + arg);
-        } else {
-            line.positional.push_back(arg);
-        }
-    }
-    return line;
-}
-
-long number_option(const command_line& line, const std::string& name, long fallback) {
-    auto it = line.options.find(name);
-    if (it == line.options.end()) return fallback;
-    char* end = nullptr;
-    long value = std::strtol(it->second.c_str(), &end, 10);
-    if (*end != '\0' || value < 0) throw std::invalid_argument(name + " needs a whole number");
-    return value;
-}
-
-std::optional<std::string> text_option(const command_line& line, const std::string& name) {
-    auto it = line.options.find(name);
-    if (it == line.options.end()) return std::nullopt;
-    return it->second;
+    return {argv[1], parse_command_line(argc, argv, 2, producer_options), environment_variable("SOURCE_DATE_EPOCH"),
+            environment_variable("XDG_DATA_HOME"), environment_variable("HOME")};
 }
 
 // Where the app reads the statistics file on this system.
-fs::path default_statistics_path() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && *data != '\0') return fs::path(data) / "Rarezaru" / "meta.json";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set; give --out");
-    return fs::path(home) / ".local" / "share" / "Rarezaru" / "meta.json";
+fs::path default_statistics_path(const producer_line& run) {
+    if (run.data_home) return fs::path(*run.data_home) / "Rarezaru" / "meta.json";
+    if (!run.home) throw std::runtime_error("neither XDG_DATA_HOME nor HOME is set; give --out");
+    return fs::path(*run.home) / ".local" / "share" / "Rarezaru" / "meta.json";
 }
 
 build_options build_options_of(const command_line& line) {
     build_options options;
-    if (auto queues = text_option(line, "--queues")) {
+    if (auto queues = line.text("--queues")) {
         options.queues.clear();
         std::size_t start = 0;
         while (start <= queues->size()) {
@@ -97,18 +70,19 @@ build_options build_options_of(const command_line& line) {
             start = comma + 1;
         }
     }
-    options.patch = text_option(line, "--patch");
+    options.patch = line.text("--patch");
     unsigned cores = std::thread::hardware_concurrency();
-    options.jobs = static_cast<unsigned>(number_option(line, "--jobs", cores == 0 ? 1 : cores));
+    options.jobs = static_cast<unsigned>(line.whole_number("--jobs", cores == 0 ? 1 : cores));
     if (options.jobs == 0) options.jobs = 1;
     options.progress = ::isatty(2) != 0;
     return options;
 }
 
 // Writes the statistics file or the partial aggregate; false (with a message) when nothing is usable.
-bool write_result(const aggregate& counts, const command_line& line, const std::string& facts_version) {
-    const auto asked = text_option(line, "--patch");
-    if (auto partial = text_option(line, "--partial")) {
+bool write_result(const aggregate& counts, const producer_line& run, const std::string& facts_version) {
+    const command_line& line = run.line;
+    const auto asked = line.text("--patch");
+    if (auto partial = line.text("--partial")) {
         std::cerr << summary_text(counts, chosen_patch(counts, asked));
         write_file_atomically(*partial, partial_json(counts));
         std::cerr << "partial aggregate written to " << *partial << "\n";
@@ -125,36 +99,36 @@ bool write_result(const aggregate& counts, const command_line& line, const std::
         std::cerr << "warning: the catalogue is of version " << facts_version << ", the sample of patch " << *patch
                   << "; items and champions the catalogue lacks are left out\n";
     }
-    const fs::path out = line.options.count("--out") ? fs::path(line.options.at("--out")) : default_statistics_path();
-    write_file_atomically(out, statistics_json(counts.patches.at(*patch), *patch, generated_at_now()));
+    const fs::path out = line.has("--out") ? fs::path(line.required("--out")) : default_statistics_path(run);
+    write_file_atomically(out, statistics_json(counts.patches.at(*patch), *patch, generated_at(run.source_date_epoch)));
     std::cerr << "statistics file written to " << out.string() << "\n";
     return true;
 }
 
 std::vector<fs::path> paths_of(const std::vector<std::string>& texts) { return {texts.begin(), texts.end()}; }
 
-void load_facts_option(const command_line& line, facts& known) {
-    auto path = text_option(line, "--facts");
-    if (!path) throw std::invalid_argument(line.command + " needs --facts FILE");
+void load_facts_option(const producer_line& run, facts& known) {
+    auto path = run.line.text("--facts");
+    if (!path) throw std::invalid_argument(run.command + " needs --facts FILE");
     load_facts(*path, known);
 }
 
 #ifdef RAREZARU_STATS_MPI
 // Every rank lists the same inputs and takes every size-th game; rank 0 gathers the partials.
-int build_on_ranks(const command_line& line) {
+int build_on_ranks(const producer_line& run) {
     int rank = 0, size = 1;
     MPI_Comm_rank(MPI_COMM_WORLD, &rank);
     MPI_Comm_size(MPI_COMM_WORLD, &size);
     facts known;
-    load_facts_option(line, known);
+    load_facts_option(run, known);
     aggregate counts;
-    auto games = find_games(paths_of(line.positional), counts);
+    auto games = find_games(paths_of(run.line.plain), counts);
     if (rank != 0) counts = aggregate{};  // the pairing problems are counted once
     std::vector<game_files> mine;
     for (std::size_t i = static_cast<std::size_t>(rank); i < games.size(); i += static_cast<std::size_t>(size)) {
         mine.push_back(games[i]);
     }
-    build_options options = build_options_of(line);
+    build_options options = build_options_of(run.line);
     options.progress = options.progress && rank == 0;
     merge_into(counts, read_games(known, mine, options));
 
@@ -180,33 +154,33 @@ int build_on_ranks(const command_line& line) {
             read_partial(all.data() + offsets[static_cast<std::size_t>(r)],
                          static_cast<std::size_t>(lengths[static_cast<std::size_t>(r)]), total);
         }
-        status = write_result(total, line, known.version) ? 0 : 1;
+        status = write_result(total, run, known.version) ? 0 : 1;
     }
     MPI_Bcast(&status, 1, MPI_INT, 0, MPI_COMM_WORLD);
     return status;
 }
 #endif
 
-int run(const command_line& line) {
-    if (line.command == "build") {
-        if (line.positional.empty()) throw std::invalid_argument("build needs at least one INPUT");
+int run_command(const producer_line& run) {
+    if (run.command == "build") {
+        if (run.line.plain.empty()) throw std::invalid_argument("build needs at least one INPUT");
 #ifdef RAREZARU_STATS_MPI
-        return build_on_ranks(line);
+        return build_on_ranks(run);
 #else
         facts known;
-        load_facts_option(line, known);
+        load_facts_option(run, known);
         aggregate counts;
-        auto games = find_games(paths_of(line.positional), counts);
-        merge_into(counts, read_games(known, games, build_options_of(line)));
-        return write_result(counts, line, known.version) ? 0 : 1;
+        auto games = find_games(paths_of(run.line.plain), counts);
+        merge_into(counts, read_games(known, games, build_options_of(run.line)));
+        return write_result(counts, run, known.version) ? 0 : 1;
 #endif
     }
-    if (line.command == "merge") {
-        if (line.positional.empty()) throw std::invalid_argument("merge needs at least one PARTIAL");
-        if (!line.options.count("--out")) throw std::invalid_argument("merge needs --out FILE");
+    if (run.command == "merge") {
+        if (run.line.plain.empty()) throw std::invalid_argument("merge needs at least one PARTIAL");
+        if (!run.line.has("--out")) throw std::invalid_argument("merge needs --out FILE");
         aggregate counts;
         record_buffer buffer;
-        for (const auto& path : line.positional) {
+        for (const auto& path : run.line.plain) {
             if (read_record(path, buffer, 1ull << 32) != read_outcome::ok) throw std::runtime_error("cannot read " + path);
             try {
                 read_partial(buffer.bytes.data(), buffer.size, counts);
@@ -214,21 +188,21 @@ int run(const command_line& line) {
                 throw std::runtime_error(path + ": " + e.what());
             }
         }
-        return write_result(counts, line, "") ? 0 : 1;
+        return write_result(counts, run, "") ? 0 : 1;
     }
-    if (line.command == "synth") {
+    if (run.command == "synth") {
         facts known;
-        load_facts_option(line, known);
-        auto out = text_option(line, "--out");
+        load_facts_option(run, known);
+        auto out = run.line.text("--out");
         if (!out) throw std::invalid_argument("synth needs --out DIR");
         synth_options options;
-        options.games = static_cast<std::size_t>(number_option(line, "--games", 100));
-        options.seed = static_cast<std::uint64_t>(number_option(line, "--seed", 1));
+        options.games = static_cast<std::size_t>(run.line.whole_number("--games", 100));
+        options.seed = static_cast<std::uint64_t>(run.line.whole_number("--seed", 1));
         const auto bytes = write_synthetic_games(known, options, *out);
         std::cerr << options.games << " synthetic games (" << bytes / 1000000 << " MB) written to " << *out << "\n";
         return 0;
     }
-    throw std::invalid_argument("unknown command " + line.command);
+    throw std::invalid_argument("unknown command " + run.command);
 }
 
 }  // namespace
@@ -239,7 +213,7 @@ int main(int argc, char** argv) {
 #endif
     int status = 2;
     try {
-        status = run(parse_arguments(argc, argv));
+        status = run_command(parse_arguments(argc, argv));
     } catch (const std::invalid_argument& e) {
         std::cerr << "stats: " << e.what() << "\n"
                   << "usage: stats build --facts FILE [--queues 420] [--patch 14.1] [--jobs N] "

@@ -125,8 +125,9 @@ aggregate read_games(const facts& known, const std::vector<game_files>& games, c
     for (auto& t : threads) t.join();
     if (options.progress) std::fputc('\n', stderr);
 
-    aggregate total;
-    for (auto& reader : readers) merge_into(total, reader->counts());
+    // The first reader's counts are taken as they are rather than added into nothing.
+    aggregate total = std::move(readers.front()->counts());
+    for (std::size_t i = 1; i < readers.size(); ++i) merge_into(total, readers[i]->counts());
     return total;
 }
 

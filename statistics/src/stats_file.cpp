@@ -1,5 +1,7 @@
 #include "stats_file.hpp"
 
+#include "json_writer.hpp"
+
 #include <simdjson.h>
 
 #include <charconv>
@@ -7,60 +9,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace rarezaru::stats {
 
 namespace {
 
-void text(std::string& out, std::string_view s) {
-    out += '"';
-    for (char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-            out += esc;
-        } else {
-            out += c;
-        }
+void item_records(json_writer& out, std::string_view key, const item_table& t) {
+    out.open_object(key);
+    for (const auto& [id, c] : t) {
+        if (c.p == 0 && c.w == 0) continue;
+        out.open_object(std::to_string(id)).number("p", c.p).number("w", c.w).close_object();
     }
-    out += '"';
+    out.close_object();
 }
-
-void key(std::string& out, std::string_view k) {
-    text(out, k);
-    out += ':';
-}
-
-void number(std::string& out, std::int64_t v) { out += std::to_string(v); }
-
-void number(std::string& out, double v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, end);
-}
-
-// Opens `{`, writes members through `each`, closes; a comma between members.
-class members {
-public:
-    explicit members(std::string& out) : out_(out) { out_ += '{'; }
-    ~members() { out_ += '}'; }
-    std::string& next(std::string_view k) {
-        if (!first_) out_ += ',';
-        first_ = false;
-        key(out_, k);
-        return out_;
-    }
-
-private:
-    std::string& out_;
-    bool first_ = true;
-};
 
 bool has_picks(const item_table& t) {
     for (const auto& [id, c] : t) {
@@ -69,62 +31,39 @@ bool has_picks(const item_table& t) {
     return false;
 }
 
-void item_records(std::string& out, const item_table& t) {
-    members m(out);
-    for (const auto& [id, c] : t) {
-        if (c.p == 0 && c.w == 0) continue;
-        members r(m.next(std::to_string(id)));
-        number(r.next("p"), c.p);
-        number(r.next("w"), c.w);
+void champion_entry(json_writer& out, const std::string& id, const champion_counts& c, bool partial) {
+    out.open_object(id).number("games", c.games).number("wins", c.wins);
+    item_records(out, "items", c.items);
+    out.open_object("slots");
+    for (const auto& [item, s] : c.slots) {
+        out.open_object(std::to_string(item)).number("o1", s.o1).number("o2", s.o2).number("o3", s.o3);
+        if (partial) {
+            out.number("minsMs", s.mins_ms);
+        } else {
+            out.fraction("mins", static_cast<double>(s.mins_ms) / 60000.0);
+        }
+        out.number("minN", s.min_n).close_object();
     }
+    out.close_object().open_object("buckets");
+    for (const auto& [name, t] : c.buckets) {
+        if (has_picks(t)) item_records(out, name, t);
+    }
+    out.close_object().open_object("bucketGames");
+    for (const auto& [name, n] : c.bucket_games) {
+        if (n != 0) out.number(name, n);
+    }
+    out.close_object().open_object("resp");
+    for (const auto& [name, r] : c.resp) {
+        if (r.total == 0 && r.def == 0) continue;
+        out.open_object(name).number("def", r.def).number("total", r.total).close_object();
+    }
+    out.close_object().close_object();
 }
 
-void champion_entry(std::string& out, const champion_counts& c, bool partial) {
-    members m(out);
-    number(m.next("games"), c.games);
-    number(m.next("wins"), c.wins);
-    item_records(m.next("items"), c.items);
-    {
-        members slots(m.next("slots"));
-        for (const auto& [id, s] : c.slots) {
-            members r(slots.next(std::to_string(id)));
-            number(r.next("o1"), s.o1);
-            number(r.next("o2"), s.o2);
-            number(r.next("o3"), s.o3);
-            if (partial) {
-                number(r.next("minsMs"), s.mins_ms);
-            } else {
-                number(r.next("mins"), static_cast<double>(s.mins_ms) / 60000.0);
-            }
-            number(r.next("minN"), s.min_n);
-        }
-    }
-    {
-        members buckets(m.next("buckets"));
-        for (const auto& [name, t] : c.buckets) {
-            if (has_picks(t)) item_records(buckets.next(name), t);
-        }
-    }
-    {
-        members games(m.next("bucketGames"));
-        for (const auto& [name, n] : c.bucket_games) {
-            if (n != 0) number(games.next(name), n);
-        }
-    }
-    {
-        members resp(m.next("resp"));
-        for (const auto& [name, r] : c.resp) {
-            if (r.total == 0 && r.def == 0) continue;
-            members rec(resp.next(name));
-            number(rec.next("def"), r.def);
-            number(rec.next("total"), r.total);
-        }
-    }
-}
-
-void champions(std::string& out, const patch_sample& sample, bool partial) {
-    members m(out);
-    for (const auto& [id, c] : sample.champions) champion_entry(m.next(id), c, partial);
+void champions(json_writer& out, const patch_sample& sample, bool partial) {
+    out.open_object("champions");
+    for (const auto& [id, c] : sample.champions) champion_entry(out, id, c, partial);
+    out.close_object();
 }
 
 std::int64_t get_int(simdjson::dom::object o, const char* k) {
@@ -193,51 +132,30 @@ void read_champion(simdjson::dom::object o, champion_counts& c) {
 }  // namespace
 
 std::string statistics_json(const patch_sample& sample, const std::string& patch, const std::string& generated_at) {
-    std::string out;
-    {
-        members m(out);
-        number(m.next("schema"), std::int64_t{1});
-        text(m.next("generatedAt"), generated_at);
-        text(m.next("version"), patch);
-        number(m.next("games"), sample.games);
-        champions(m.next("champions"), sample, false);
-    }
-    out += '\n';
-    return out;
+    json_writer out;
+    out.open_object().number("schema", 1).text("generatedAt", generated_at).text("version", patch).number("games", sample.games);
+    champions(out, sample, false);
+    out.close_object();
+    return out.take() + '\n';
 }
 
 std::string partial_json(const aggregate& counts) {
-    std::string out;
-    {
-        members m(out);
-        number(m.next("partial"), std::int64_t{1});
-        number(m.next("filesRead"), counts.files_read);
-        number(m.next("bytesRead"), counts.bytes_read);
-        {
-            members patches(m.next("patches"));
-            for (const auto& [patch, sample] : counts.patches) {
-                members p(patches.next(patch));
-                number(p.next("games"), sample.games);
-                champions(p.next("champions"), sample, true);
-            }
-        }
-        {
-            members skipped(m.next("skipped"));
-            for (const auto& [reason, r] : counts.skipped) {
-                members s(skipped.next(reason));
-                number(s.next("count"), r.count);
-                std::string& list = s.next("examples");
-                list += '[';
-                for (std::size_t i = 0; i < r.examples.size(); ++i) {
-                    if (i) list += ',';
-                    text(list, r.examples[i]);
-                }
-                list += ']';
-            }
-        }
+    json_writer out;
+    out.open_object().number("partial", 1).number("filesRead", counts.files_read).number("bytesRead", counts.bytes_read);
+    out.open_object("patches");
+    for (const auto& [patch, sample] : counts.patches) {
+        out.open_object(patch).number("games", sample.games);
+        champions(out, sample, true);
+        out.close_object();
     }
-    out += '\n';
-    return out;
+    out.close_object().open_object("skipped");
+    for (const auto& [reason, r] : counts.skipped) {
+        out.open_object(reason).number("count", r.count).open_array("examples");
+        for (const auto& example : r.examples) out.text({}, example);
+        out.close_array().close_object();
+    }
+    out.close_object().close_object();
+    return out.take() + '\n';
 }
 
 void read_partial(const char* bytes, std::size_t size, aggregate& into) {
@@ -282,29 +200,9 @@ void read_partial(const char* bytes, std::size_t size, aggregate& into) {
     merge_into(into, part);
 }
 
-void write_file_atomically(const std::filesystem::path& target, const std::string& content) {
-    std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::filesystem::create_directories(dir);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw std::runtime_error("cannot write " + temporary.string());
-        }
-    }
-    std::filesystem::rename(temporary, target);
-}
-
-std::string generated_at_now() {
+std::string generated_at(const std::optional<std::string>& source_date_epoch) {
     std::time_t now = std::time(nullptr);
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
-        now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
-    }
+    if (source_date_epoch) now = static_cast<std::time_t>(std::strtoll(source_date_epoch->c_str(), nullptr, 10));
     std::tm utc{};
     gmtime_r(&now, &utc);
     char buf[32];

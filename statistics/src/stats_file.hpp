@@ -5,7 +5,6 @@
 
 #include "aggregate.hpp"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -18,10 +17,8 @@ std::string partial_json(const aggregate& counts);
 // Throws std::runtime_error when the text is not a partial aggregate.
 void read_partial(const char* bytes, std::size_t size, aggregate& into);
 
-// Writes beside the target and renames into place, so a reader never sees half a file.
-void write_file_atomically(const std::filesystem::path& target, const std::string& content);
-
-// Now in UTC, or the time given by SOURCE_DATE_EPOCH (seconds) for reproducible output.
-std::string generated_at_now();
+// Now in UTC as ISO 8601 text, or the moment `source_date_epoch` gives (seconds, the environment's
+// SOURCE_DATE_EPOCH) for reproducible output.
+std::string generated_at(const std::optional<std::string>& source_date_epoch);
 
 }  // namespace rarezaru::stats

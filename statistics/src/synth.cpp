@@ -1,5 +1,7 @@
 #include "synth.hpp"
 
+#include "json_writer.hpp"
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -35,55 +37,11 @@ catalogue_pools pools_of(const facts& known) {
     return pools;
 }
 
-class writer {
-public:
-    std::string out;
-    void raw(std::string_view s) { out += s; }
-    void num(std::int64_t v) { out += std::to_string(v); }
-    void field(std::string_view k, std::int64_t v) {
-        sep();
-        out += '"';
-        out += k;
-        out += "\":";
-        num(v);
-    }
-    void field(std::string_view k, std::string_view v) {
-        sep();
-        out += '"';
-        out += k;
-        out += "\":\"";
-        out += v;
-        out += '"';
-    }
-    void flag(std::string_view k, bool v) {
-        sep();
-        out += '"';
-        out += k;
-        out += "\":";
-        out += v ? "true" : "false";
-    }
-    void open(std::string_view k, char bracket) {
-        sep();
-        if (!k.empty()) {
-            out += '"';
-            out += k;
-            out += "\":";
-        }
-        out += bracket;
-        first_ = true;
-    }
-    void close(char bracket) {
-        out += bracket;
-        first_ = false;
-    }
-
-private:
-    void sep() {
-        if (!first_) out += ',';
-        first_ = false;
-    }
-    bool first_ = true;
-};
+// A record's top: its metadata naming the game, then `info`, left open.
+void begin_record(json_writer& out, const std::string& match_id) {
+    out.open_object().open_object("metadata").text("dataVersion", "2").text("matchId", match_id).close_object();
+    out.open_object("info");
+}
 
 struct event {
     std::int64_t t;
@@ -142,16 +100,10 @@ std::string record_name(const champion_fact& c, std::mt19937_64& rng) {
 }  // namespace
 
 synthetic_game synthetic_game_of(const facts& known, const synth_options& options, std::size_t number) {
-    static thread_local const facts* cached_for = nullptr;
-    static thread_local std::uint64_t cached_seed = 0;
-    static thread_local catalogue_pools pools;
-    static thread_local popularity popular;
-    if (cached_for != &known || cached_seed != options.seed) {
-        pools = pools_of(known);
-        popular = popularity_of(pools.champions, options.seed);
-        cached_for = &known;
-        cached_seed = options.seed;
-    }
+    // Made afresh for each game: a cache keyed by the facts' address served a later facts object
+    // at the same address the pointers of one already gone. Both take microseconds; a game, more.
+    const catalogue_pools pools = pools_of(known);
+    const popularity popular = popularity_of(pools.champions, options.seed);
     std::mt19937_64 rng(options.seed * 0x9E3779B97F4A7C15ull + number);
     auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
 
@@ -167,44 +119,39 @@ synthetic_game synthetic_game_of(const facts& known, const synth_options& option
     const bool blue_wins = rng() % 2 == 0;
     const std::string match_id = "SYN1_" + std::to_string(number);
 
-    writer m;
-    m.open("", '{');
-    m.open("metadata", '{');
-    m.field("dataVersion", "2");
-    m.field("matchId", match_id);
-    m.close('}');
-    m.open("info", '{');
-    m.field("gameCreation", 1715000000000 + static_cast<std::int64_t>(number) * 1000);
-    m.field("gameDuration", duration_s);
-    m.field("gameEndTimestamp", 1715000000000 + static_cast<std::int64_t>(number) * 1000 + duration_s * 1000);
-    m.field("gameMode", "CLASSIC");
-    m.field("gameVersion", options.game_version);
-    m.field("mapId", 11);
-    m.field("queueId", 420);
-    m.open("participants", '[');
+    json_writer m;
+    begin_record(m, match_id);
+    m.number("gameCreation", 1715000000000 + static_cast<std::int64_t>(number) * 1000);
+    m.number("gameDuration", duration_s);
+    m.number("gameEndTimestamp", 1715000000000 + static_cast<std::int64_t>(number) * 1000 + duration_s * 1000);
+    m.text("gameMode", "CLASSIC");
+    m.text("gameVersion", options.game_version);
+    m.number("mapId", 11);
+    m.number("queueId", 420);
+    m.open_array("participants");
     for (int i = 0; i < players; ++i) {
         const int team = i < 5 ? 100 : 200;
-        m.open("", '{');
-        m.field("participantId", i + 1);
-        m.field("championName", record_name(*chosen[static_cast<std::size_t>(i)], rng));
-        m.field("championId", static_cast<std::int64_t>(pick(900)));
-        m.field("teamId", team);
+        m.open_object();
+        m.number("participantId", i + 1);
+        m.text("championName", record_name(*chosen[static_cast<std::size_t>(i)], rng));
+        m.number("championId", static_cast<std::int64_t>(pick(900)));
+        m.number("teamId", team);
         m.flag("win", (team == 100) == blue_wins);
         m.flag("gameEndedInEarlySurrender", remake);
-        m.field("kills", static_cast<std::int64_t>(pick(12)));
-        m.field("deaths", static_cast<std::int64_t>(pick(10)));
-        m.field("assists", static_cast<std::int64_t>(pick(15)));
-        m.field("goldEarned", 8000 + static_cast<std::int64_t>(pick(9000)));
-        m.field("totalDamageDealtToChampions", 8000 + static_cast<std::int64_t>(pick(30000)));
-        m.field("teamPosition", std::array<const char*, 5>{"TOP", "JUNGLE", "MIDDLE", "BOTTOM", "UTILITY"}[static_cast<std::size_t>(i % 5)]);
-        m.field("summonerLevel", static_cast<std::int64_t>(30 + pick(500)));
-        for (int slot = 0; slot < 7; ++slot) m.field("item" + std::to_string(slot), static_cast<std::int64_t>(pools.completed[pick(pools.completed.size())]));
-        m.close('}');
+        m.number("kills", static_cast<std::int64_t>(pick(12)));
+        m.number("deaths", static_cast<std::int64_t>(pick(10)));
+        m.number("assists", static_cast<std::int64_t>(pick(15)));
+        m.number("goldEarned", 8000 + static_cast<std::int64_t>(pick(9000)));
+        m.number("totalDamageDealtToChampions", 8000 + static_cast<std::int64_t>(pick(30000)));
+        m.text("teamPosition", std::array<const char*, 5>{"TOP", "JUNGLE", "MIDDLE", "BOTTOM", "UTILITY"}[static_cast<std::size_t>(i % 5)]);
+        m.number("summonerLevel", static_cast<std::int64_t>(30 + pick(500)));
+        for (int slot = 0; slot < 7; ++slot) m.number("item" + std::to_string(slot), static_cast<std::int64_t>(pools.completed[pick(pools.completed.size())]));
+        m.close_object();
     }
-    m.close(']');
-    m.field("platformId", "SYN1");
-    m.close('}');
-    m.close('}');
+    m.close_array();
+    m.text("platformId", "SYN1");
+    m.close_object();
+    m.close_object();
 
     // Events: purchase trips, undos, kills, and the filler every timeline carries.
     const std::int64_t end_ms = duration_s * 1000;
@@ -222,25 +169,26 @@ synthetic_game synthetic_game_of(const facts& known, const synth_options& option
                     item = next_core < core.size() && rng() % 4 != 0 ? core[next_core++]
                                                                       : pools.completed[pick(pools.completed.size())];
                 }
-                add(t, "{\"itemId\":" + std::to_string(item) + ",\"participantId\":" + std::to_string(p) +
-                           ",\"timestamp\":" + std::to_string(t) + ",\"type\":\"ITEM_PURCHASED\"}");
+                add(t, json_writer().open_object().number("itemId", item).number("participantId", p)
+                           .number("timestamp", t).text("type", "ITEM_PURCHASED").close_object().take());
                 if (rng() % 20 == 0) {
-                    add(t + 900, "{\"afterId\":0,\"beforeId\":" + std::to_string(item) + ",\"goldGain\":" +
-                                     std::to_string(300 + pick(2000)) + ",\"participantId\":" + std::to_string(p) +
-                                     ",\"timestamp\":" + std::to_string(t + 900) + ",\"type\":\"ITEM_UNDO\"}");
+                    add(t + 900, json_writer().open_object().number("afterId", 0).number("beforeId", item)
+                                     .number("goldGain", static_cast<std::int64_t>(300 + pick(2000))).number("participantId", p)
+                                     .number("timestamp", t + 900).text("type", "ITEM_UNDO").close_object().take());
                 }
             }
         }
         for (int level = 1; level < 18; ++level) {
             const std::int64_t t = static_cast<std::int64_t>(level) * end_ms / 19 + static_cast<std::int64_t>(pick(5000));
-            add(t, "{\"levelUpType\":\"NORMAL\",\"participantId\":" + std::to_string(p) + ",\"skillSlot\":" +
-                       std::to_string(1 + pick(4)) + ",\"timestamp\":" + std::to_string(t) + ",\"type\":\"SKILL_LEVEL_UP\"}");
-            add(t, "{\"level\":" + std::to_string(level + 1) + ",\"participantId\":" + std::to_string(p) +
-                       ",\"timestamp\":" + std::to_string(t) + ",\"type\":\"LEVEL_UP\"}");
+            add(t, json_writer().open_object().text("levelUpType", "NORMAL").number("participantId", p)
+                       .number("skillSlot", static_cast<std::int64_t>(1 + pick(4))).number("timestamp", t)
+                       .text("type", "SKILL_LEVEL_UP").close_object().take());
+            add(t, json_writer().open_object().number("level", level + 1).number("participantId", p)
+                       .number("timestamp", t).text("type", "LEVEL_UP").close_object().take());
         }
         for (std::int64_t t = 60000 + static_cast<std::int64_t>(pick(60000)); t < end_ms; t += 90000 + static_cast<std::int64_t>(pick(120000))) {
-            add(t, "{\"creatorId\":" + std::to_string(p) + ",\"timestamp\":" + std::to_string(t) +
-                       ",\"type\":\"WARD_PLACED\",\"wardType\":\"YELLOW_TRINKET\"}");
+            add(t, json_writer().open_object().number("creatorId", p).number("timestamp", t).text("type", "WARD_PLACED")
+                       .text("wardType", "YELLOW_TRINKET").close_object().take());
         }
     }
     const int kills = remake ? static_cast<int>(pick(3)) : 15 + static_cast<int>(pick(35));
@@ -249,104 +197,100 @@ synthetic_game synthetic_game_of(const facts& known, const synth_options& option
         const int victim = 1 + static_cast<int>(pick(players));
         const int killer = victim <= 5 ? 6 + static_cast<int>(pick(5)) : 1 + static_cast<int>(pick(5));
         const champion_fact& attacker = *chosen[static_cast<std::size_t>(killer - 1)];
-        std::string received = "[";
+        json_writer received;
+        received.open_array();
         const int hits = 2 + static_cast<int>(pick(7));
         for (int h = 0; h < hits; ++h) {
             const std::int64_t amount = 20 + static_cast<std::int64_t>(pick(400));
             const bool magic = static_cast<double>(rng() % 1000) / 1000.0 < attacker.magic;
-            if (h) received += ',';
-            received += "{\"basic\":" + std::string(h % 2 ? "true" : "false") + ",\"magicDamage\":" +
-                        std::to_string(magic ? amount : 0) + ",\"name\":\"" + attacker.id +
-                        "\",\"participantId\":" + std::to_string(killer) + ",\"physicalDamage\":" +
-                        std::to_string(magic ? 0 : amount) + ",\"spellName\":\"spell" + std::to_string(h) +
-                        "\",\"spellSlot\":" + std::to_string(h % 4) + ",\"trueDamage\":" +
-                        std::to_string(rng() % 5 == 0 ? pick(60) : 0) + ",\"type\":\"OTHER\"}";
+            received.open_object().flag("basic", h % 2 != 0).number("magicDamage", magic ? amount : 0).text("name", attacker.id)
+                .number("participantId", killer).number("physicalDamage", magic ? 0 : amount)
+                .text("spellName", "spell" + std::to_string(h)).number("spellSlot", h % 4)
+                .number("trueDamage", static_cast<std::int64_t>(rng() % 5 == 0 ? pick(60) : 0)).text("type", "OTHER")
+                .close_object();
         }
-        received += "]";
-        add(t, "{\"assistingParticipantIds\":[" + std::to_string(killer <= 5 ? 1 + pick(5) : 6 + pick(5)) +
-                   "],\"bounty\":300,\"killStreakLength\":0,\"killerId\":" + std::to_string(rng() % 40 == 0 ? 0 : killer) +
-                   ",\"position\":{\"x\":" + std::to_string(pick(14000)) + ",\"y\":" + std::to_string(pick(14000)) +
-                   "},\"shutdownBounty\":0,\"timestamp\":" + std::to_string(t) +
-                   ",\"type\":\"CHAMPION_KILL\",\"victimDamageDealt\":" + received +
-                   ",\"victimDamageReceived\":" + received + ",\"victimId\":" + std::to_string(victim) + "}");
+        received.close_array();
+        json_writer kill;
+        kill.open_object().open_array("assistingParticipantIds")
+            .number({}, static_cast<std::int64_t>(killer <= 5 ? 1 + pick(5) : 6 + pick(5))).close_array()
+            .number("bounty", 300).number("killStreakLength", 0).number("killerId", rng() % 40 == 0 ? 0 : killer);
+        kill.open_object("position").number("x", static_cast<std::int64_t>(pick(14000)))
+            .number("y", static_cast<std::int64_t>(pick(14000))).close_object().number("shutdownBounty", 0)
+            .number("timestamp", t).text("type", "CHAMPION_KILL").raw("victimDamageDealt", received.out())
+            .raw("victimDamageReceived", received.out()).number("victimId", victim).close_object();
+        add(t, kill.take());
     }
     std::stable_sort(events.begin(), events.end(), [](const event& a, const event& b) { return a.t < b.t; });
 
-    writer tl;
-    tl.open("", '{');
-    tl.open("metadata", '{');
-    tl.field("dataVersion", "2");
-    tl.field("matchId", match_id);
-    tl.close('}');
-    tl.open("info", '{');
-    tl.field("frameInterval", 60000);
-    tl.open("frames", '[');
+    json_writer tl;
+    begin_record(tl, match_id);
+    tl.number("frameInterval", 60000);
+    tl.open_array("frames");
     std::array<std::int64_t, players + 1> gold{};
     std::size_t next_event = 0;
     const std::int64_t frames = end_ms / 60000 + 2;
     for (std::int64_t f = 0; f < frames; ++f) {
         const std::int64_t frame_t = f == frames - 1 ? end_ms : f * 60000;
-        tl.open("", '{');
-        tl.open("events", '[');
+        tl.open_object();
+        tl.open_array("events");
         while (next_event < events.size() && events[next_event].t <= frame_t) {
-            if (tl.out.back() != '[') tl.raw(",");
-            tl.raw(events[next_event].json);
+            tl.raw({}, events[next_event].json);
             ++next_event;
         }
-        tl.close(']');
-        tl.open("participantFrames", '{');
+        tl.close_array();
+        tl.open_object("participantFrames");
         for (int p = 1; p <= players; ++p) {
             gold[static_cast<std::size_t>(p)] += f == 0 ? 500 : 300 + static_cast<std::int64_t>(pick(f < 14 ? 250 : 500));
-            tl.open(std::to_string(p), '{');
-            tl.open("championStats", '{');
+            tl.open_object(std::to_string(p));
+            tl.open_object("championStats");
             for (const char* stat : {"abilityHaste", "abilityPower", "armor", "armorPen", "armorPenPercent", "attackDamage",
                                      "attackSpeed", "bonusArmorPenPercent", "bonusMagicPenPercent", "ccReduction",
                                      "cooldownReduction", "health", "healthMax", "healthRegen", "lifesteal", "magicPen",
                                      "magicPenPercent", "magicResist", "movementSpeed", "omnivamp", "physicalVamp", "power",
                                      "powerMax", "powerRegen", "spellVamp"}) {
-                tl.field(stat, static_cast<std::int64_t>(pick(3000)));
+                tl.number(stat, static_cast<std::int64_t>(pick(3000)));
             }
-            tl.close('}');
-            tl.field("currentGold", static_cast<std::int64_t>(pick(1500)));
-            tl.open("damageStats", '{');
+            tl.close_object();
+            tl.number("currentGold", static_cast<std::int64_t>(pick(1500)));
+            tl.open_object("damageStats");
             for (const char* stat : {"magicDamageDone", "magicDamageDoneToChampions", "magicDamageTaken", "physicalDamageDone",
                                      "physicalDamageDoneToChampions", "physicalDamageTaken", "totalDamageDone",
                                      "totalDamageDoneToChampions", "totalDamageTaken", "trueDamageDone",
                                      "trueDamageDoneToChampions", "trueDamageTaken"}) {
-                tl.field(stat, static_cast<std::int64_t>(pick(100000)));
+                tl.number(stat, static_cast<std::int64_t>(pick(100000)));
             }
-            tl.close('}');
-            tl.field("goldPerSecond", 0);
-            tl.field("jungleMinionsKilled", static_cast<std::int64_t>(pick(100)));
-            tl.field("level", std::min<std::int64_t>(18, 1 + f / 2));
-            tl.field("minionsKilled", static_cast<std::int64_t>(pick(300)));
-            tl.field("participantId", p);
-            tl.open("position", '{');
-            tl.field("x", static_cast<std::int64_t>(pick(14000)));
-            tl.field("y", static_cast<std::int64_t>(pick(14000)));
-            tl.close('}');
-            tl.field("timeEnemySpentControlled", static_cast<std::int64_t>(pick(50000)));
-            tl.field("totalGold", gold[static_cast<std::size_t>(p)]);
-            tl.field("xp", static_cast<std::int64_t>(f * 600));
-            tl.close('}');
+            tl.close_object();
+            tl.number("goldPerSecond", 0);
+            tl.number("jungleMinionsKilled", static_cast<std::int64_t>(pick(100)));
+            tl.number("level", std::min<std::int64_t>(18, 1 + f / 2));
+            tl.number("minionsKilled", static_cast<std::int64_t>(pick(300)));
+            tl.number("participantId", p);
+            tl.open_object("position");
+            tl.number("x", static_cast<std::int64_t>(pick(14000)));
+            tl.number("y", static_cast<std::int64_t>(pick(14000)));
+            tl.close_object();
+            tl.number("timeEnemySpentControlled", static_cast<std::int64_t>(pick(50000)));
+            tl.number("totalGold", gold[static_cast<std::size_t>(p)]);
+            tl.number("xp", static_cast<std::int64_t>(f * 600));
+            tl.close_object();
         }
-        tl.close('}');
-        tl.field("timestamp", frame_t);
-        tl.close('}');
+        tl.close_object();
+        tl.number("timestamp", frame_t);
+        tl.close_object();
     }
-    tl.close(']');
-    tl.field("gameId", static_cast<std::int64_t>(number));
-    tl.open("participants", '[');
+    tl.close_array();
+    tl.number("gameId", static_cast<std::int64_t>(number));
+    tl.open_array("participants");
     for (int p = 1; p <= players; ++p) {
-        tl.open("", '{');
-        tl.field("participantId", p);
-        tl.field("puuid", "synthetic-" + std::to_string(number) + "-" + std::to_string(p));
-        tl.close('}');
+        tl.open_object();
+        tl.number("participantId", p);
+        tl.text("puuid", "synthetic-" + std::to_string(number) + "-" + std::to_string(p));
+        tl.close_object();
     }
-    tl.close(']');
-    tl.close('}');
-    tl.close('}');
-    return {std::move(m.out), std::move(tl.out)};
+    tl.close_array();
+    tl.close_object();
+    tl.close_object();
+    return {m.take(), tl.take()};
 }
 
 std::uint64_t write_synthetic_games(const facts& known, const synth_options& options, const std::filesystem::path& dir) {

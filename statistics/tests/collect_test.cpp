@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -67,10 +68,12 @@ struct run_result {
 // command line is read from /proc while it runs.
 class collector_process {
 public:
+    // `platform_option`: the option's name, or its older name.
     collector_process(const simulated_interface& api, const fs::path& dir, std::vector<std::string> extra,
-                      const fs::path& key_file = {}) : dir_(dir) {
+                      const fs::path& key_file = {}, const std::string& platform_option = "--platform")
+        : dir_(dir) {
         fs::create_directories(dir);
-        std::vector<std::string> args = {RAREZARU_COLLECTOR, "--region", "euw1", "--queue", "420", "--since", since,
+        std::vector<std::string> args = {RAREZARU_COLLECTOR, platform_option, "euw1", "--queue", "420", "--since", since,
                                          "--out", (dir / "records").string(),
                                          "--test-platform-url", api.platform_url(),
                                          "--test-regional-url", api.regional_url(),
@@ -159,6 +162,24 @@ std::vector<clock::time_point> times_of(const simulated_interface& api, const st
     return times;
 }
 
+// The request count the collector's summary gives.
+std::size_t requests_counted(const run_result& run) {
+    const auto at = run.err.find(", requests ");
+    return at == std::string::npos ? 0 : std::stoul(run.err.substr(at + 11));
+}
+
+void wait_for_requests(const simulated_interface& api, const std::string& containing, std::size_t count) {
+    const auto deadline = clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        const auto log = api.log();
+        const auto seen = std::count_if(log.begin(), log.end(), [&](const logged_request& r) {
+            return r.path.find(containing) != std::string::npos;
+        });
+        if (static_cast<std::size_t>(seen) >= count || clock::now() > deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 bool leftover_part_files(const fs::path& records) {
     for (const auto& file : fs::directory_iterator(records)) {
         if (file.path().filename().string().find(".part") != std::string::npos) return true;
@@ -232,9 +253,9 @@ TEST(Collector, CountsRequestsItDidNotMake) {
     EXPECT_TRUE(fs::exists(dir / "records" / "SYN1_0_timeline.json"));
 }
 
-// A 429 of the shared service is waited out for its Retry-After; a 503 and a cut connection are
-// retried; a record that keeps failing is given up after three retries and one that is no record is
-// counted, neither written, and the run goes on.
+// A 429 of the shared service is waited out for its Retry-After; a 503, a cut connection and a body
+// cut short are retried; a record that keeps failing is given up after three retries and one of
+// another game is counted, neither written, and the run goes on.
 TEST(Collector, WaitsOutRetriesAndGivesUp) {
     simulated_interface api(sample_content(), limits{});
     const std::string matches = "/lol/match/v5/matches/";
@@ -242,7 +263,8 @@ TEST(Collector, WaitsOutRetriesAndGivesUp) {
     api.script(matches + "SYN1_0/timeline", {fault::server_error});
     api.script(matches + "SYN1_1", {fault::cut_connection});
     api.always(matches + "SYN1_2", fault::server_error);
-    api.always(matches + "EUW1_6646551868/timeline", fault::not_json);
+    api.always(matches + "EUW1_6646551868/timeline", fault::other_record);
+    api.script(matches + "NA1_3923487226/timeline", {fault::not_json});
     const fs::path dir = fresh_dir("faults");
     collector_process process(api, dir, {"--tiers", "challenger", "--games", "5"});
     const run_result run = process.wait();
@@ -255,6 +277,7 @@ TEST(Collector, WaitsOutRetriesAndGivesUp) {
     EXPECT_EQ(times_of(api, matches + "SYN1_0/timeline").size(), 2u);
     EXPECT_EQ(times_of(api, matches + "SYN1_1").size(), 2u);
     EXPECT_EQ(times_of(api, matches + "SYN1_2").size(), 4u);
+    EXPECT_EQ(times_of(api, matches + "NA1_3923487226/timeline").size(), 2u);
 
     const fs::path records = dir / "records";
     for (const std::string id : {"SYN1_0", "SYN1_1", "NA1_3923487226"}) EXPECT_TRUE(fs::exists(records / (id + ".json"))) << id;
@@ -263,8 +286,82 @@ TEST(Collector, WaitsOutRetriesAndGivesUp) {
         EXPECT_FALSE(fs::exists(records / (id + "_timeline.json"))) << id;
     }
     EXPECT_NE(run.err.find("1  match record: server error after retries"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("1  timeline: unparsable or of another shape"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1  timeline: of another shape"), std::string::npos) << run.err;
     expect_key_kept_secret(api, records, run);
+}
+
+// A body that stops short is tried three times more; a game it still costs is not given up but
+// asked for again by the next run, which writes it.
+TEST(Collector, AsksAgainInALaterRunForAGameAPassingFaultCost) {
+    simulated_interface api(sample_content(), limits{});
+    const std::string timeline = "/lol/match/v5/matches/SYN1_0/timeline";
+    api.script(timeline, {fault::not_json, fault::not_json, fault::not_json, fault::not_json});
+    const fs::path dir = fresh_dir("passing");
+    collector_process first(api, dir, {"--tiers", "challenger", "--games", "1"});
+    const run_result failed = first.wait();
+    ASSERT_EQ(failed.status, 0) << failed.err;
+    EXPECT_EQ(times_of(api, timeline).size(), 4u);
+    EXPECT_NE(failed.err.find("1  timeline: unparsable answer after retries"), std::string::npos) << failed.err;
+    EXPECT_FALSE(fs::exists(dir / "records" / "SYN1_0.json"));
+
+    collector_process second(api, dir, {"--tiers", "challenger", "--games", "2"});
+    const run_result resumed = second.wait();
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(times_of(api, timeline).size(), 5u);
+    EXPECT_TRUE(fs::exists(dir / "records" / "SYN1_0.json"));
+    EXPECT_TRUE(fs::exists(dir / "records" / "SYN1_0_timeline.json"));
+}
+
+// A connection that closes before a byte of answer is asked again by the collector's own paced
+// rule, not re-sent unseen by the HTTP library: the requests the collector counts are the
+// requests the interface received.
+TEST(Collector, CountsEveryRequestTheInterfaceReceives) {
+    simulated_interface api(sample_content(), limits{});
+    const std::string match = "/lol/match/v5/matches/SYN1_0";
+    // The record follows the id list on the same kept-alive connection.
+    api.script(match, {fault::silent_close});
+    const fs::path dir = fresh_dir("resent");
+    collector_process process(api, dir, {"--tiers", "challenger", "--games", "1"});
+    const run_result run = process.wait();
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(times_of(api, match).size(), 2u);
+    EXPECT_EQ(api.log().front().status, 200);
+    EXPECT_EQ(requests_counted(run), api.log().size()) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "records" / "SYN1_0.json"));
+}
+
+// Stopped while the ladder is read, the pages read so far are kept: the next run asks only for the
+// pages not yet read.
+TEST(Collector, KeepsTheLadderPagesReadBeforeAStop) {
+    interface_content content = sample_content();
+    content.diamond_two_pages = {{1, {"P4-eeee", "P5-ffff"}}, {2, {"P6-gggg"}}};
+    simulated_interface api(std::move(content), limits{});
+    const fs::path dir = fresh_dir("ladder-stop");
+    const std::vector<std::string> args = {"--tiers", "challenger,diamond", "--games", "1"};
+    collector_process first(api, dir, args);
+    wait_for_requests(api, "/lol/league/v4/", 3);
+    first.signal(SIGTERM);
+    const run_result stopped = first.wait();
+    EXPECT_EQ(stopped.status, 130) << stopped.err;
+    const auto pages_before = api.log().size();
+    EXPECT_GE(pages_before, 3u);
+    EXPECT_LT(pages_before, 8u);  // challenger, DIAMOND I 1-2, II 1-3, III 1, IV 1
+
+    collector_process second(api, dir, args, {}, "--region");
+    const run_result resumed = second.wait();
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    std::size_t pages = 0;
+    for (const auto& [path, times] : answered_200(api)) {
+        if (path.find("/lol/league/v4/") == std::string::npos) continue;
+        EXPECT_EQ(times, 1) << path;
+        ++pages;
+    }
+    EXPECT_EQ(pages, 8u);
+    const std::string state = read_text(dir / "records" / "collect-state.txt");
+    for (const std::string player : {"p:P1-aaaa", "s:S3-cccc", "p:P4-eeee", "p:P6-gggg"}) {
+        EXPECT_NE(state.find("player " + player + "\n"), std::string::npos) << player;
+    }
+    EXPECT_NE(state.find("ladder-complete\n"), std::string::npos);
 }
 
 // A refused key ends the run at once with a clear message that does not repeat the key.

@@ -1,6 +1,13 @@
 #include "simulated_interface.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -35,6 +42,26 @@ std::string json_list(const std::vector<std::string>& items, const std::string& 
 
 bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Closes the server's end of the connection a request came on, before any answer is written: the
+// client sees the connection end without a byte, as when a kept-alive connection dies just as a
+// request goes out. The handler is given no socket, so it is found by its two ports.
+void close_connection_of(const httplib::Request& request) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in local{}, peer{};
+        socklen_t local_size = sizeof local, peer_size = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_size) != 0 || local.sin_family != AF_INET ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0) {
+            continue;
+        }
+        if (ntohs(local.sin_port) == request.local_port && ntohs(peer.sin_port) == request.remote_port) {
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+    throw std::runtime_error("the connection of the request was not found");
+}
+
 }  // namespace
 
 simulated_interface::simulated_interface(interface_content content, limits announced)
@@ -43,6 +70,8 @@ simulated_interface::simulated_interface(interface_content content, limits annou
       platform_(loopback_named_chain().server.certificate.get(), loopback_named_chain().server.key.get()),
       regional_(loopback_named_chain().server.certificate.get(), loopback_named_chain().server.key.get()) {
     if (!platform_.is_valid() || !regional_.is_valid()) throw std::runtime_error("test server TLS context not valid");
+    // An answer written to a connection the fault closed must fail, not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
     accepted_["app@regional"].assign(static_cast<std::size_t>(limits_.regional_already_used), clock::now());
     platform_.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { answer("platform", q, r); });
     regional_.Get(".*", [this](const httplib::Request& q, httplib::Response& r) { answer("regional", q, r); });
@@ -165,6 +194,17 @@ void simulated_interface::answer(const std::string& host, const httplib::Request
         log_.back().status = 0;
         return;
     }
+    if (planned == fault::silent_close) {
+        close_connection_of(request);
+        finish(503);  // written to nobody
+        log_.back().status = 0;
+        return;
+    }
+    if (planned == fault::other_record) {
+        response.set_content("{\"metadata\":{\"matchId\":\"EUW1_1\"},\"info\":{\"participants\":[{}],\"frames\":[{}]}}",
+                             "application/json");
+        return finish(200);
+    }
     if (planned == fault::not_json) {
         response.set_content("{\"metadata\": {\"matchId\": ", "application/json");
         return finish(200);
@@ -180,6 +220,10 @@ void simulated_interface::answer(const std::string& host, const httplib::Request
     if (starts_with(path, "/lol/league/v4/") && method == "league") return json("{\"entries\":[]}");
     if (path == "/lol/league/v4/entries/RANKED_SOLO_5x5/DIAMOND/I" && request.get_param_value("page") == "1") {
         return json(json_list(content_.diamond_one_by_summoner, "summonerId"));
+    }
+    const std::string diamond_two = "/lol/league/v4/entries/RANKED_SOLO_5x5/DIAMOND/II";
+    if (path == diamond_two && content_.diamond_two_pages.count(std::atoi(request.get_param_value("page").c_str()))) {
+        return json(json_list(content_.diamond_two_pages.at(std::atoi(request.get_param_value("page").c_str())), "puuid"));
     }
     if (method == "entries") return json("[]");
     if (method == "summoner") {

@@ -3,8 +3,8 @@
 // host serving the ladder and a regional host serving id lists and records. Both announce their
 // rate limits and counts in headers as the real one does, answer 429 with Retry-After to a request
 // past a window, and keep a log of every request, which the tests read. Scripted faults (503, a
-// cut connection, a 429 of the shared service, a body that is no record) are answered to chosen
-// paths.
+// cut connection, a connection closed before a byte of answer, a 429 of the shared service, a body
+// cut short, a record of another game) are answered to chosen paths.
 
 #include "test_certificates.hpp"
 
@@ -32,11 +32,20 @@ struct logged_request {
     int status = 0;    // what was answered (0 for a cut connection)
 };
 
-enum class fault { server_error, cut_connection, service_limit, not_json, refused_key };
+enum class fault {
+    server_error,
+    cut_connection,  // headers promising a body, then the connection closes
+    silent_close,    // the request read, then the connection closed without a byte of answer
+    service_limit,
+    not_json,        // a 200 whose body stops short
+    other_record,    // a 200 with a whole record of another game
+    refused_key
+};
 
 struct interface_content {
     std::vector<std::string> challenger;              // puuids
     std::vector<std::string> diamond_one_by_summoner; // DIAMOND I page 1, older answers: summoner ids
+    std::map<int, std::vector<std::string>> diamond_two_pages;  // DIAMOND II pages from 1: puuids
     std::map<std::string, std::string> puuid_of_summoner;
     std::map<std::string, std::vector<std::string>> ids_of_player;
     std::map<std::string, std::pair<std::string, std::string>> records;  // id -> match, timeline

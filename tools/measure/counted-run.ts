@@ -1,9 +1,9 @@
 // One program run on the private display and counted once its start-up is over: its process
 // tree's memory and processor share over each stretch that follows.
-import { privateEnvironment } from '../../e2e/support/app';
-import type { Display } from '../../e2e/support/display';
-import { delay, spawnGroup } from '../../e2e/support/processes';
-import { X11 } from '../../e2e/support/x11';
+import { privateEnvironment } from '../harness/app';
+import type { Display } from '../harness/display';
+import { delay, spawnGroup } from '../harness/processes';
+import { X11 } from '../harness/x11';
 import { cpuSecondsBetween, startupOver, treeCpuSeconds, treeMemory, type TreeMemory } from './resources';
 
 /** What a program started directly costs after `seconds`: its tree's memory and processor share. */

@@ -15,6 +15,9 @@
 //   made them (tools/measure/view-copy.ts, tools/measure/floor/view-floor.js). It is what WebKit
 //   alone costs to show and redraw that view; what the app costs over it is the app's own (its
 //   scripts, its host, the bridge and the requests).
+// - the bridge floor: the same program whose page asks once a second, through the app's own bridge
+//   scripts, for the paused game's live answer, answered from memory, and does nothing with it
+//   (floor.c's --bridge): what a program that polls must pay before it does any work.
 //
 // Two simulated games, each with its own view floor: the fast one (ranked-draft.json from its
 // first live step), whose steps run about 30 s of game time a second so each poll changes much of
@@ -27,7 +30,7 @@
 //    each game (automation build) over that game's view floor, and over the floor.
 // 2. processor time of the whole tree as a share of one core: the app following each game (one
 //    poll a second) over that game's view floor; following the game paused (every poll has the
-//    same answer, so none changes anything) over the floor. The paused stretch and the one at real
+//    same answer, so none changes anything) over the bridge floor, and over the floor. The paused stretch and the one at real
 //    cadence share one launch: the game stands still through the start-up and the first, then plays.
 // 3. start-up, the app launched by WebKitWebDriver (demo, warm static-data cache): navigation start
 //    to its first painted view over the view floor's navigation start to its first painted frame;
@@ -39,26 +42,27 @@
 //    app keeps its own; also over the bare request alone, and with a fresh connection each time.
 //
 // Targets: memory, app over its view floor <= +16 MB for each game; processor, a game in progress,
-// app over its view floor <= 1.2 for each game, and a paused game, app over the floor <= 2; command
+// app over its view floor <= 1.2 for each game, and a paused game, app over the bridge floor <= 1.2
+// (and, the older figure, over the floor <= 2); command
 // overhead <= 1.15; first painted view over the view floor's <= 0.9, both from navigation start.
 // Progress lines, with the time since the start, show where a long measurement is.
 import { spawnSync } from 'node:child_process';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { startMirror } from '../mirror/mirror.mjs';
 import { startSimulator, type Simulator } from '../simulator/simulator';
-import { launchApp, repoRoot } from '../../e2e/support/app';
-import { shellModules } from '../../e2e/support/bridge';
-import { startDisplay, type Display } from '../../e2e/support/display';
+import { launchApp, repoRoot } from '../harness/app';
+import { shellModules } from '../harness/bridge';
+import { startDisplay, type Display } from '../harness/display';
 import { firstViewMark, pollFrameMeasure, pollFramesWanted, pollScriptMeasure } from '../../ui/src/app/loop/timing';
 import { livePath } from '../../ui/src/data/game-interfaces';
-import { waitForFirstView } from '../../e2e/support/page_view';
-import { gameEnvironment } from '../../e2e/support/simulated_game';
+import { waitForFirstView } from '../harness/page_view';
+import { gameEnvironment, liveSnapshot } from '../harness/simulated_game';
 import { copyLiveView, replayCheck, viewFloorMark, type ViewCopy } from './view-copy';
-import { delay, output } from '../../e2e/support/processes';
-import { startedAtMs } from '../../e2e/support/proctree';
+import { delay, output } from '../harness/processes';
+import { startedAtMs } from '../harness/proctree';
 import { runFor, runStretches, type Settled, type Stretch } from './counted-run';
 import { median, treeAnonKb, type PartName, type TreeMemory } from './resources';
 
@@ -73,6 +77,8 @@ const targets = {
   cpuOverViewFloor: 1.2,
   /** The app's processor share over the floor's, a paused game. */
   pausedCpuOverFloor: 2,
+  /** The app's processor share over the bridge floor's, a paused game: both carry its answer once a second. */
+  pausedCpuOverBridgeFloor: 1.2,
   /** live_get through the bridge over the bridge's empty round trip plus a bare request on a kept connection. */
   commandOverParts: 1.15,
   /** The first painted view over the view floor's first paint, both from navigation start. */
@@ -294,6 +300,7 @@ interface Run {
   floorStartMs: number;
   floorFromNavigationMs: number;
   floor: Settled;
+  bridgeFloor: Settled;
   viewFloorStart: StartTimes;
   viewFloor: Settled;
   cadenceViewFloor: Settled;
@@ -314,7 +321,7 @@ function progressFrom(started: number): Progress {
   };
 }
 
-async function oneRun(display: Display, programs: Programs, homes: Homes, games: Games, views: Views, seconds: number, progress: Progress): Promise<Run> {
+async function oneRun(display: Display, programs: Programs, homes: Homes, games: Games, views: Views, pausedAnswer: string, seconds: number, progress: Progress): Promise<Run> {
   const loadBefore = loadavg();
   progress('start-up times: the app (demo), the floor, the view floor');
   const appStart = await timeToMark(display, programs.automation, ['--demo'], homes.app, firstViewMark);
@@ -324,6 +331,8 @@ async function oneRun(display: Display, programs: Programs, homes: Homes, games:
   const viewFloorStart = await timeToMark(display, programs.floor, ['--page', views.fast.page], homes.floor, viewFloorMark);
   progress(`the floor, ${seconds} s`);
   const floor = await runFor(display, programs.floor, [], homes.floor, {}, seconds);
+  progress(`the bridge floor, the paused game's answer once a second, ${seconds} s`);
+  const bridgeFloor = await runFor(display, programs.floor, ['--bridge', pausedAnswer], homes.floor, {}, seconds);
   progress(`the view floor of the fast game, ${seconds} s`);
   const viewFloor = await runFor(display, programs.floor, ['--page', views.fast.page], homes.floor, {}, seconds);
   progress(`the view floor of the game at real cadence, ${seconds} s`);
@@ -352,6 +361,7 @@ async function oneRun(display: Display, programs: Programs, homes: Homes, games:
     floorStartMs,
     floorFromNavigationMs,
     floor,
+    bridgeFloor,
     viewFloorStart,
     viewFloor,
     cadenceViewFloor,
@@ -415,6 +425,7 @@ function report(runs: Run[], seconds: number): void {
   if (!last) return;
   console.log(`\nwhere the memory is (last run, after ${seconds} s):`);
   printTree('floor', last.floor);
+  printTree('bridge floor (the floor program carrying the paused game\'s answer through the bridge once a second)', last.bridgeFloor);
   printTree('view floor of the fast game (the floor program showing a still copy of the live view, replaying its changes)', last.viewFloor);
   printTree('view floor of the game at real cadence', last.cadenceViewFloor);
   printTree('Rarezaru, demo (plain release build)', last.demo);
@@ -427,6 +438,7 @@ function report(runs: Run[], seconds: number): void {
   printPartsOverFloor('fast game', last.live, last.viewFloor, 'its view floor');
   printPartsOverFloor('game at real cadence', last.cadence, last.cadenceViewFloor, 'its view floor');
   printPartsOverFloor('paused game', last.paused, last.floor);
+  printPartsOverFloor('paused game', last.paused, last.bridgeFloor, 'the bridge floor');
 
   const mbOver = (settled: (run: Run) => Settled, base: (run: Run) => Settled): number[] =>
     runs.map((run) => (settled(run).memory.totalKb - base(run).memory.totalKb) / 1024);
@@ -458,6 +470,7 @@ function report(runs: Run[], seconds: number): void {
   memoryLine('following the fast game', mbOver((r) => r.live, (r) => r.floor), anonOver((r) => r.live, (r) => r.floor));
   memoryLine('following the game at real cadence', mbOver((r) => r.cadence, (r) => r.floor), anonOver((r) => r.cadence, (r) => r.floor));
   memoryLine('following the paused game', mbOver((r) => r.paused, (r) => r.floor), anonOver((r) => r.paused, (r) => r.floor));
+  memoryLine('bridge floor', mbOver((r) => r.bridgeFloor, (r) => r.floor), anonOver((r) => r.bridgeFloor, (r) => r.floor));
   // What WebKit alone costs to show the same view.
   memoryLine('view floor of the fast game', mbOver((r) => r.viewFloor, (r) => r.floor), anonOver((r) => r.viewFloor, (r) => r.floor));
   memoryLine('view floor of the game at real cadence', mbOver((r) => r.cadenceViewFloor, (r) => r.floor), anonOver((r) => r.cadenceViewFloor, (r) => r.floor));
@@ -474,6 +487,7 @@ function report(runs: Run[], seconds: number): void {
   cpuLine(`following the game at real cadence over ${seconds} s`, cpuPercent((r) => r.cadence));
   cpuLine('its view floor', cpuPercent((r) => r.cadenceViewFloor));
   cpuLine(`following the paused game over ${seconds} s`, cpuPercent((r) => r.paused));
+  cpuLine('the bridge floor, carrying the same answer once a second', cpuPercent((r) => r.bridgeFloor));
   console.log(
     `  one poll in the window, the fast game: ${median(pollMs).toFixed(1)} ms answers to drawn view (view built ${median(scriptMs).toFixed(1)} ms + its frame ${median(frameMs).toFixed(1)} ms; ${pollMs.length} polls, max ${Math.max(...pollMs).toFixed(1)} ms)`,
   );
@@ -494,7 +508,8 @@ function report(runs: Run[], seconds: number): void {
   targetLine('memory following the game at real cadence, app - its view floor', mbOver((r) => r.cadence, (r) => r.cadenceViewFloor), targets.memoryOverViewFloorMb, megabytes);
   targetLine('processor, the fast game in progress, app / its view floor', cpuOver((r) => r.live, (r) => r.viewFloor), targets.cpuOverViewFloor, times);
   targetLine('processor, the game at real cadence in progress, app / its view floor', cpuOver((r) => r.cadence, (r) => r.cadenceViewFloor), targets.cpuOverViewFloor, times);
-  targetLine('processor, paused game, app / the floor', cpuOver((r) => r.paused, (r) => r.floor), targets.pausedCpuOverFloor, times);
+  targetLine('processor, paused game, app / the bridge floor', cpuOver((r) => r.paused, (r) => r.bridgeFloor), targets.pausedCpuOverBridgeFloor, times);
+  targetLine('processor, paused game, app / the floor (polls nothing)', cpuOver((r) => r.paused, (r) => r.floor), targets.pausedCpuOverFloor, times);
   // The least live_get can cost through the bridge: the bridge's own round trip and the request itself
   // on a kept connection, one after the other.
   const commandRatio = runs.map((run) => median(run.window.bridgeMs) / (median(run.window.roundTripMs) + median(run.window.bareReusedMs)));
@@ -537,6 +552,13 @@ async function viewOf(display: Display, programs: Programs, homes: Homes, game: 
   return view;
 }
 
+/** The live answer of a game at its starting step, as JSON text. */
+async function liveAnswerText(game: Game): Promise<string> {
+  await game.simulator.seek(game.from);
+  game.simulator.pause();
+  return JSON.stringify(await liveSnapshot(game.simulator));
+}
+
 const loads = (values: number[]): string => values.map((load) => load.toFixed(2)).join(' ');
 
 async function main(): Promise<void> {
@@ -569,12 +591,15 @@ async function main(): Promise<void> {
       fast: await viewOf(display, programs, homes, fast, join(scratch, 'view-floor-fast'), 'the fast game'),
       cadence: await viewOf(display, programs, homes, cadence, join(scratch, 'view-floor-cadence'), 'the game at real cadence'),
     };
+    // The answer the paused game gives each poll, for the bridge floor to carry.
+    const pausedAnswer = join(scratch, 'paused-answer.json');
+    await writeFile(pausedAnswer, await liveAnswerText(cadence));
     const results: Run[] = [];
     for (let run = 0; run < runs; run += 1) {
       const runStarted = Date.now();
       const runProgress: Progress = (what) => progress(`run ${run + 1} of ${runs}: ${what}`);
       runProgress(`load average before ${loads(loadavg())}`);
-      const result = await oneRun(display, programs, homes, games, views, seconds, runProgress);
+      const result = await oneRun(display, programs, homes, games, views, pausedAnswer, seconds, runProgress);
       results.push(result);
       runProgress(`done in ${Math.round((Date.now() - runStarted) / 1000)} s; load average after ${loads(result.loadAfter)}`);
     }

@@ -3,8 +3,8 @@
 // measurements report.
 import { readFile } from 'node:fs/promises';
 import { basename } from 'node:path';
-import { delay } from '../../e2e/support/processes';
-import { processTree } from '../../e2e/support/proctree';
+import { delay } from '../harness/processes';
+import { processTree } from '../harness/proctree';
 
 export interface ProcessMemory {
   name: string;

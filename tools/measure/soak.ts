@@ -31,10 +31,10 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 import { startMirror } from '../mirror/mirror.mjs';
 import { startSimulator, type Simulator } from '../simulator/simulator';
-import { appBinary, launchApp, repoRoot, type RunningApp } from '../../e2e/support/app';
-import { startDisplay } from '../../e2e/support/display';
-import { gameEnvironment } from '../../e2e/support/simulated_game';
-import { delay, waitFor } from '../../e2e/support/processes';
+import { appBinary, launchApp, repoRoot, type RunningApp } from '../harness/app';
+import { startDisplay } from '../harness/display';
+import { gameEnvironment } from '../harness/simulated_game';
+import { delay, waitFor } from '../harness/processes';
 import { treeMemory } from './resources';
 import { fitLine, type Line } from './linear-fit';
 

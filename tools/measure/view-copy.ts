@@ -5,11 +5,11 @@
 import { cp, mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Simulator } from '../simulator/simulator';
-import { launchApp, repoRoot } from '../../e2e/support/app';
-import type { Display } from '../../e2e/support/display';
-import { waitForFirstView } from '../../e2e/support/page_view';
-import { delay } from '../../e2e/support/processes';
-import { gameEnvironment } from '../../e2e/support/simulated_game';
+import { launchApp, repoRoot } from '../harness/app';
+import type { Display } from '../harness/display';
+import { waitForFirstView } from '../harness/page_view';
+import { delay } from '../harness/processes';
+import { gameEnvironment } from '../harness/simulated_game';
 
 /** The page's mark after the frame that first paints the copy. */
 export const viewFloorMark = 'floor:first-view';

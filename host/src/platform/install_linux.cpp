@@ -1,6 +1,8 @@
 #include "platform/install.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,20 +18,67 @@ namespace {
 
 install_failure system_failure(const std::string& what) { return install_failure{what + ": " + std::strerror(errno)}; }
 
+// The name a download of `stem` is written under, less its six random characters.
+std::string download_name_prefix(const std::string& stem) {
+    std::string name = ".";  // appended piece by piece: "." + string trips a false -Wrestrict in GCC 12
+    name += stem;
+    name += ".update-";
+    return name;
+}
+
+const std::string changed_after_check = "the update's file was changed after its check; nothing was installed";
+
+// Puts the artifact at `artifact` in the place of `executable` so that it can still be undone: the
+// two are exchanged, and the old program then waits under the artifact's name. Where the file
+// system cannot exchange, the old program is kept under a second name of its own instead. The
+// result is the name the old program is reachable under, or the failure (nothing changed then).
+std::variant<std::filesystem::path, install_failure> swap_into_place(const std::filesystem::path& artifact,
+                                                                     const std::filesystem::path& executable) {
+    if (::renameat2(AT_FDCWD, artifact.c_str(), AT_FDCWD, executable.c_str(), RENAME_EXCHANGE) == 0) return artifact;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return system_failure("cannot replace " + executable.string());
+    std::filesystem::path previous = artifact;
+    previous += ".previous";
+    if (::link(executable.c_str(), previous.c_str()) != 0) return system_failure("cannot replace " + executable.string());
+    if (::rename(artifact.c_str(), executable.c_str()) != 0) {
+        const auto failed = system_failure("cannot replace " + executable.string());
+        ::unlink(previous.c_str());
+        return failed;
+    }
+    return previous;
+}
+
 }  // namespace
+
+void remove_abandoned_downloads(const std::filesystem::path& folder, const std::string& stem) {
+    const std::string prefix = download_name_prefix(stem);
+    std::error_code error;
+    std::vector<std::filesystem::path> candidates;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) candidates.push_back(entry->path());
+    }
+    for (const auto& path : candidates) {
+        // Never follows a link and never waits on a pipe: only a plain file is a download.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat file {};
+        // A download in progress, of this run or another, holds its file locked.
+        if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
 
 std::variant<download_file, install_failure> download_file::create(const std::filesystem::path& folder, const std::string& stem) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return install_failure{"cannot create " + folder.string() + ": " + error.message()};
-    std::string name = ".";  // appended piece by piece: "." + string trips a false -Wrestrict in GCC 12
-    name += stem;
-    name += ".update-XXXXXX";
-    const std::string pattern = (folder / name).string();
+    const std::string pattern = (folder / (download_name_prefix(stem) + "XXXXXX")).string();
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return system_failure("cannot create a file in " + folder.string());
+    // Held until the file is closed, by this process or by its end, however it ends.
+    ::flock(fd, LOCK_EX);
     return download_file(fd, std::filesystem::path(path.data()));
 }
 
@@ -54,6 +103,13 @@ void download_file::discard() {
     fd_ = -1;
 }
 
+bool download_file::is_named(const std::filesystem::path& path) const {
+    struct stat named {};
+    struct stat open {};
+    return fd_ >= 0 && ::lstat(path.c_str(), &named) == 0 && ::fstat(fd_, &open) == 0 && named.st_dev == open.st_dev &&
+           named.st_ino == open.st_ino;
+}
+
 bool download_file::append(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
@@ -66,27 +122,13 @@ bool download_file::append(std::string_view bytes) {
     return true;
 }
 
-std::variant<mapped_file, install_failure> mapped_file::open(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return system_failure("cannot read " + path.string());
-    struct stat file {};
-    if (::fstat(fd, &file) != 0) {
-        const auto failed = system_failure("cannot read " + path.string());
-        ::close(fd);
-        return failed;
-    }
-    const auto size = static_cast<std::size_t>(file.st_size);
-    if (size == 0) {  // nothing to map; an empty view
-        ::close(fd);
-        return mapped_file(nullptr, 0);
-    }
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    const int saved_errno = errno;
-    ::close(fd);
-    if (data == MAP_FAILED) {
-        errno = saved_errno;
-        return system_failure("cannot read " + path.string());
-    }
+std::variant<mapped_file, install_failure> mapped_file::of(const download_file& file) {
+    struct stat status {};
+    if (::fstat(file.fd_, &status) != 0) return system_failure("cannot read " + file.path_.string());
+    const auto size = static_cast<std::size_t>(status.st_size);
+    if (size == 0) return mapped_file(nullptr, 0);  // nothing to map; an empty view
+    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd_, 0);
+    if (data == MAP_FAILED) return system_failure("cannot read " + file.path_.string());
     return mapped_file(data, size);
 }
 
@@ -106,9 +148,21 @@ std::optional<install_failure> install_artifact(const std::filesystem::path& exe
     const mode_t mode = (old_file.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) | S_IXUSR |
                         ((old_file.st_mode & S_IRGRP) ? S_IXGRP : 0) | ((old_file.st_mode & S_IROTH) ? S_IXOTH : 0);
     if (::fchmod(artifact.fd_, mode) != 0 || ::fsync(artifact.fd_) != 0) return system_failure("cannot write the new program");
-    // Beside the executable, so that the rename stays within one file system and is atomic.
-    if (::rename(artifact.path_.c_str(), executable.c_str()) != 0) return system_failure("cannot replace " + executable.string());
-    ::close(std::exchange(artifact.fd_, -1));  // renamed into place: nothing left to remove
+    // Beside the executable, so that the swap stays within one file system and is atomic.
+    auto swapped = swap_into_place(artifact.path_, executable);
+    if (const auto* failed = std::get_if<install_failure>(&swapped)) return *failed;
+    const auto& previous = std::get<std::filesystem::path>(swapped);
+    if (!artifact.is_named(executable)) {
+        // Another file was put under the artifact's name after its check: the old program goes back.
+        if (previous == artifact.path_) {
+            ::renameat2(AT_FDCWD, artifact.path_.c_str(), AT_FDCWD, executable.c_str(), RENAME_EXCHANGE);
+        } else {
+            ::rename(previous.c_str(), executable.c_str());
+        }
+        return install_failure{changed_after_check};
+    }
+    ::unlink(previous.c_str());  // the old program
+    ::close(std::exchange(artifact.fd_, -1));  // in place: nothing left to remove
 
     // Make the rename itself durable; the update has happened whether or not this succeeds.
     if (const int folder = ::open(executable.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {

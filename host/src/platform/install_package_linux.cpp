@@ -53,6 +53,12 @@ std::optional<install_failure> hand_package_to_installer(download_file& package,
     const std::filesystem::path path = package_folder() / file_name;
     if (::fsync(package.fd_) != 0) return install_failure{"cannot write " + package.path().string()};
     if (auto failed = place_package(package.path(), path)) return failed;
+    // The installer is handed the very file that was checked, or nothing: another program of the
+    // same user may have put a file of its own under the download's name after the check.
+    if (!package.is_named(path)) {
+        ::unlink(path.c_str());
+        return install_failure{"the update's file was changed after its check; nothing was handed over"};
+    }
     ::close(std::exchange(package.fd_, -1));  // renamed: nothing left to remove
 
     const gobject_ptr<GFile> file(g_file_new_for_path(path.c_str()));

@@ -7,8 +7,9 @@
 #include <vector>
 
 // What the host asks of the operating system about files, folders and the environment. Each system
-// implements these in its own file (platform_linux.cpp, ...); no other folder of the host calls the
-// system itself, and none knows which system runs.
+// implements these in its own file (platform_linux.cpp, ...), so the commands, the update library
+// and the shell's core never call the system themselves and none knows which system runs; the
+// display backend (shell/linux) is the one other place that does, through its toolkit.
 namespace rarezaru::platform {
 
 // An environment variable's bytes as the system holds them; nothing when it is unset.

@@ -28,6 +28,7 @@ struct application_context {
     std::string content_security_policy;
     std::string document_query;  // appended to the document's address after "?" when not empty
     json_reader read_request;    // the program's depth-limited JSON reader, for the page's calls
+    std::string window_icon_png;  // the window's icon as a PNG file's bytes; none when empty
 };
 
 // How a run ended: the exit status to end the process with, or the shell's description of the

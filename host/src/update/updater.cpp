@@ -37,6 +37,16 @@ constexpr std::string_view busy_text = "an update is already being downloaded or
 
 updater::updater(updater_settings settings) : settings_(std::move(settings)) {}
 
+void updater::remove_leftovers() { platform::remove_abandoned_downloads(download_folder(), download_stem()); }
+
+std::filesystem::path updater::download_folder() const {
+    // Where the install needs it: beside the executable, so that installing is one rename, or in
+    // the folder a package waits in for the system's installer.
+    return settings_.platform.kind == "deb" ? platform::package_folder() : settings_.executable.parent_path();
+}
+
+std::string updater::download_stem() const { return settings_.executable.filename().string(); }
+
 std::variant<std::optional<update_offer>, update_failure> updater::check() {
     const auto running = parse_version(settings_.running_version);
     if (!running) return update_failure{"the running version \"" + settings_.running_version + "\" is not a semantic version"};
@@ -105,11 +115,8 @@ std::optional<update_failure> updater::download_locked_out(const std::string& ve
         return update_failure{"the built-in update key is unusable: " + bad_key->reason};
     }
 
-    // Where the install needs it: beside the executable, so that installing is one rename, or in
-    // the folder a package waits in for the system's installer.
-    const bool package = settings_.platform.kind == "deb";
-    auto created = platform::download_file::create(package ? platform::package_folder() : settings_.executable.parent_path(),
-                                                   settings_.executable.filename().string());
+    platform::remove_abandoned_downloads(download_folder(), download_stem());
+    auto created = platform::download_file::create(download_folder(), download_stem());
     if (const auto* failed = std::get_if<platform::install_failure>(&created)) {
         return update_failure{"the update could not be downloaded: " + failed->reason};
     }
@@ -121,7 +128,7 @@ std::optional<update_failure> updater::download_locked_out(const std::string& ve
         return update_failure{"the update could not be downloaded: " + failed->reason};
     }
     {
-        const auto mapped = platform::mapped_file::open(file.path());
+        const auto mapped = platform::mapped_file::of(file);
         if (const auto* failed = std::get_if<platform::install_failure>(&mapped)) {
             return update_failure{"the update could not be downloaded: " + failed->reason};
         }

@@ -62,6 +62,9 @@ public:
     // Ends a download in progress, and any later one, within about a second; its file is removed.
     // For the app's exit. Any thread.
     void cancel();
+    // Removes the partial downloads that earlier runs, ended by a signal or a crash, left behind;
+    // a download removes them too before it starts. For the app's start. Any thread.
+    void remove_leftovers();
 
 private:
     struct pending_update {
@@ -75,6 +78,8 @@ private:
     // Marks a download or install as running for as long as it lives.
     class busy_guard;
 
+    [[nodiscard]] std::filesystem::path download_folder() const;
+    [[nodiscard]] std::string download_stem() const;
     std::optional<update_failure> download_locked_out(const std::string& version, const download_listener& listener);
     std::optional<update_failure> install_locked_out(const std::string& version);
 

@@ -100,5 +100,61 @@ TEST(Install, RefusesATargetThatIsNotAnExistingFile) {
     }
 }
 
+// Another program of the same user puts a file of its own under the download's name after the
+// check: the install puts the old program back and removes that file.
+TEST(Install, AFileSwappedInAfterItsCheckIsNotInstalled) {
+    const support::temp_folder folder;
+    const auto executable = folder.write("rarezaru", old_program);
+    {
+        auto created = platform::download_file::create(folder.path(), "rarezaru");
+        auto& file = std::get<platform::download_file>(created);
+        ASSERT_TRUE(file.append(new_program));
+        const auto impostor = folder.write("impostor", "#!/bin/sh\necho not the update\n");
+        ASSERT_EQ(::rename(impostor.c_str(), file.path().c_str()), 0);
+
+        const auto failed = platform::install_artifact(executable, file);
+        ASSERT_TRUE(failed);
+        EXPECT_THAT(failed->reason, HasSubstr("changed after its check"));
+        EXPECT_EQ(read_file(executable), old_program);
+    }
+    EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"rarezaru"});
+}
+
+// What verification reads is the download's open file, whatever its name holds by then.
+TEST(Install, TheVerifiedBytesAreTheOpenFilesNotWhatItsNameHolds) {
+    const support::temp_folder folder;
+    auto created = platform::download_file::create(folder.path(), "rarezaru");
+    auto& file = std::get<platform::download_file>(created);
+    ASSERT_TRUE(file.append(new_program));
+    const auto impostor = folder.write("impostor", "something else");
+    ASSERT_EQ(::rename(impostor.c_str(), file.path().c_str()), 0);
+
+    const auto mapped = platform::mapped_file::of(file);
+    ASSERT_TRUE(std::holds_alternative<platform::mapped_file>(mapped));
+    EXPECT_EQ(std::get<platform::mapped_file>(mapped).bytes(), new_program);
+}
+
+// A run killed mid-download leaves its hidden partial file; the next run removes exactly those: not
+// a download still open (this run's or another's), and nothing that merely looks like one.
+TEST(Install, AbandonedDownloadsAreRemovedAndNothingElse) {
+    const support::temp_folder folder;
+    folder.write("rarezaru", old_program);
+    const auto abandoned = folder.write(".rarezaru.update-a1B2c3", new_program);
+    auto created = platform::download_file::create(folder.path(), "rarezaru");
+    const auto open_download = std::get<platform::download_file>(created).path().filename().string();
+    const std::set<std::string> kept_names{".rarezaru.update-toolong", "rarezaru.update-a1B2c3", ".other.update-a1B2c3",
+                                           ".rarezaru.update-short"};
+    for (const auto& name : kept_names) folder.write(name, "kept");
+    const auto target = folder.write("target", "kept");
+    std::filesystem::create_symlink(target, folder.path() / ".rarezaru.update-L1nk00");
+
+    platform::remove_abandoned_downloads(folder.path(), "rarezaru");
+
+    auto expected = kept_names;
+    expected.insert({"rarezaru", open_download, "target", ".rarezaru.update-L1nk00"});
+    EXPECT_EQ(names_in(folder.path()), expected);
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+}
+
 }  // namespace
 }  // namespace rarezaru::update

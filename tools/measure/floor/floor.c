@@ -11,13 +11,62 @@
 // With `--page FILE` it shows that document instead: the measurement gives it a still copy of the
 // app's drawn view with a script that replays the view's own changes once a second (view-floor.js),
 // which is what WebKit alone costs to show and redraw the app's view, without the app's scripts.
+//
+// With `--bridge FILE` it is the bridge floor: the page asks once a second, through the app's own
+// bridge (its page end, its relay in the bridge's script world, a script message answered with a
+// value), for the text of FILE (the live game's answer), and does nothing with what arrives. That
+// is what a paused game cannot avoid: the answer carried into the page each second, with no request,
+// no reading and no drawing.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+// The app's bridge scripts and names (bridge_scripts.cpp).
+const char* floor_page_bridge_script(void);
+const char* floor_relay_script(void);
+const char* floor_script_world(void);
+const char* floor_message_handler(void);
+const char* floor_page_bridge_name(void);
 
 // The script marks when it ran; nothing else happens on the page.
 static const char page[] =
     "<!doctype html><html><head><meta charset=\"utf-8\"><title>floor</title></head>"
     "<body><script>performance.mark('floor:first-script');</script></body></html>";
+
+// The bridge page: the same mark, then one call a second whose answer is dropped.
+static const char bridge_page_format[] =
+    "<!doctype html><html><head><meta charset=\"utf-8\"><title>floor</title></head>"
+    "<body><script>performance.mark('floor:first-script');"
+    "const bridge = window['%s'];"
+    "setInterval(() => { bridge.call('live_get').then(() => {}, () => {}); }, 1000);"
+    "</script></body></html>";
+
+// The bridge's documents get an address of their own (the app's get its scheme's): WebKit injects
+// user scripts into no about:blank document.
+static const char bridge_page_uri[] = "http://floor.invalid/";
+
+static gboolean on_bridge_message(WebKitUserContentManager* content, JSCValue* message, WebKitScriptMessageReply* reply, gpointer answer) {
+    (void)content;
+    // Answered as the app's host answers: the value's JSON text made a JavaScriptCore string.
+    JSCValue* value = jsc_value_new_string_from_bytes(jsc_value_get_context(message), (GBytes*)answer);
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+    return TRUE;
+}
+
+static void install_bridge(WebKitUserContentManager* content, GBytes* answer) {
+    WebKitUserScript* page_end = webkit_user_script_new(floor_page_bridge_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, NULL, NULL);
+    webkit_user_content_manager_add_script(content, page_end);
+    webkit_user_script_unref(page_end);
+    WebKitUserScript* relay = webkit_user_script_new_for_world(floor_relay_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, floor_script_world(), NULL, NULL);
+    webkit_user_content_manager_add_script(content, relay);
+    webkit_user_script_unref(relay);
+    gchar* signal = g_strconcat("script-message-with-reply-received::", floor_message_handler(), NULL);
+    g_signal_connect(content, signal, G_CALLBACK(on_bridge_message), answer);
+    g_free(signal);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, floor_message_handler(), floor_script_world());
+}
 
 static WebKitWebView* on_create_web_view(WebKitAutomationSession* session, gpointer view) {
     (void)session;
@@ -42,8 +91,21 @@ static void on_view_close(WebKitWebView* view, gpointer window) {
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
     const char* page_file = NULL;
+    const char* answer_file = NULL;
     for (int i = 1; i + 1 < argc; i++) {
         if (g_strcmp0(argv[i], "--page") == 0) page_file = argv[i + 1];
+        if (g_strcmp0(argv[i], "--bridge") == 0) answer_file = argv[i + 1];
+    }
+    GBytes* answer = NULL;
+    if (answer_file) {
+        gchar* text = NULL;
+        gsize length = 0;
+        GError* error = NULL;
+        if (!g_file_get_contents(answer_file, &text, &length, &error)) {
+            g_printerr("floor: %s\n", error->message);
+            return 1;
+        }
+        answer = g_bytes_new_take(text, length);
     }
     const gboolean automated = g_getenv("WEBKIT_INSPECTOR_SERVER") != NULL;
     WebKitWebContext* context = webkit_web_context_get_default();
@@ -61,7 +123,12 @@ int main(int argc, char** argv) {
         g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
         g_signal_connect(view, "close", G_CALLBACK(on_view_close), window);
     }
-    if (page_file) {
+    if (answer) {
+        install_bridge(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view)), answer);
+        gchar* bridge_page = g_strdup_printf(bridge_page_format, floor_page_bridge_name());
+        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), bridge_page, bridge_page_uri);
+        g_free(bridge_page);
+    } else if (page_file) {
         gchar* absolute = g_canonicalize_filename(page_file, NULL);
         gchar* uri = g_filename_to_uri(absolute, NULL, NULL);
         if (!uri) {
@@ -76,5 +143,6 @@ int main(int argc, char** argv) {
     }
     gtk_widget_show_all(window);
     gtk_main();
+    if (answer) g_bytes_unref(answer);
     return 0;
 }

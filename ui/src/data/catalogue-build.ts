@@ -3,6 +3,7 @@
 // champion without an identity (id, key, name) makes the catalogue unusable.
 
 import type { Champion, ChampionBase, Item, RawCatalogue, StaticData } from './catalogue-types';
+import { itemStatKeys } from './item-stats';
 import { isJsonObject, ownMember, type JsonObject } from './json-object';
 
 /** Summoner's Rift in Data Dragon's map numbering. */
@@ -15,6 +16,73 @@ export function normalizeName(text: string): string {
 }
 
 const member = ownMember;
+
+/** Every member of a champion's base stats, as the record keeps them. */
+const championStatNames = [
+  'hp',
+  'hpperlevel',
+  'armor',
+  'armorperlevel',
+  'spellblock',
+  'spellblockperlevel',
+  'attackdamage',
+  'attackdamageperlevel',
+] as const satisfies readonly (keyof ChampionBase)[];
+
+/** The flat item modifiers an item record keeps: the ones the analysis reads. */
+const itemStatNames: readonly string[] = Object.values(itemStatKeys);
+
+/** The members of a raw record the builder reads, each either whole (true) or with the members read below it. */
+interface Shape {
+  readonly [member: string]: true | Shape;
+}
+
+const championShape: Shape = {
+  id: true,
+  key: true,
+  name: true,
+  tags: true,
+  info: { attack: true, magic: true },
+  stats: Object.fromEntries(championStatNames.map((name) => [name, true])),
+};
+
+const itemShape: Shape = {
+  name: true,
+  gold: { total: true, purchasable: true },
+  into: true,
+  // Read on the items named in another item's `into`, by the final-form rule.
+  requiredAlly: true,
+  maps: { [riftMapId]: true },
+  tags: true,
+  from: true,
+  plaintext: true,
+  description: true,
+  stats: Object.fromEntries(itemStatNames.map((name) => [name, true])),
+};
+
+function pick(value: unknown, shape: Shape): unknown {
+  if (!isJsonObject(value)) return value;
+  const kept: Record<string, unknown> = {};
+  for (const [name, below] of Object.entries(shape)) {
+    const inner = member(value, name);
+    if (inner !== undefined) kept[name] = below === true ? inner : pick(inner, below);
+  }
+  return kept;
+}
+
+function pickEach(records: Readonly<Record<string, unknown>>, shape: Shape): Record<string, unknown> {
+  return Object.fromEntries(Object.entries(records).map(([name, record]) => [name, pick(record, shape)]));
+}
+
+/**
+ * The raw catalogue cut to the members the builder reads: it builds the same records, in about
+ * three fifths of the download's text (the item descriptions are half of what is left). The page's
+ * engine holds local storage in memory for as long as the page lives, so what the cache keeps, the
+ * page keeps.
+ */
+export function readMembers(raw: RawCatalogue): RawCatalogue {
+  return { champs: pickEach(raw.champs, championShape), items: pickEach(raw.items, itemShape) };
+}
 
 function numberOr(value: unknown, fallback: number): number {
   return typeof value === 'number' && Number.isFinite(value) ? value : fallback;
@@ -102,10 +170,9 @@ export function buildChampion(raw: unknown): Champion {
 function flatStats(value: unknown): Readonly<Record<string, number>> {
   // No prototype, so a stat name such as "constructor" can never answer with something else.
   const stats: Record<string, number> = Object.create(null) as Record<string, number>;
-  if (isJsonObject(value)) {
-    for (const [name, amount] of Object.entries(value)) {
-      if (typeof amount === 'number' && Number.isFinite(amount)) stats[name] = amount;
-    }
+  for (const name of itemStatNames) {
+    const amount = member(value, name);
+    if (typeof amount === 'number' && Number.isFinite(amount)) stats[name] = amount;
   }
   return stats;
 }

@@ -1,21 +1,50 @@
-// Loads the catalogue of the current game version from Data Dragon. The raw downloads are
-// kept in local storage, one entry per version, so a start on a known version needs only the
-// small version list. The load either yields a whole catalogue or fails; never a part of one.
+// Loads the catalogue of the current game version from Data Dragon. The members of the raw
+// downloads that the builder reads are kept in local storage, one entry per version, so a start
+// on a known version needs only the small version list. The load either yields a whole catalogue or fails; never a part of one.
 
 import { dataDragonBaseUrl } from '../build-constants';
-import { buildStaticData } from './catalogue-build';
+import { buildStaticData, readMembers } from './catalogue-build';
 import type { FetchLike, LoadOptions, RawCatalogue, StaticData, StorageLike } from './catalogue-types';
 import { isJsonObject } from './json-object';
 
 /** The version is placed in request paths and a storage key, so it must look like one. */
 const versionPattern = /^\d+(?:\.\d+)*$/;
 
+const cacheKeyPrefix = 'rs-static-';
+
 export function cacheKey(version: string): string {
-  return `rs-static-${version}`;
+  return `${cacheKeyPrefix}${version}`;
 }
 
-async function fetchJson(fetchFn: FetchLike, url: string): Promise<unknown> {
-  const response = await fetchFn(url);
+/** Orders dotted versions by their numbers, part by part: "14.10.1" is newer than "14.9.3". */
+function compareVersions(a: string, b: string): number {
+  const left = a.split('.').map(Number);
+  const right = b.split('.').map(Number);
+  for (let i = 0; i < Math.max(left.length, right.length); i += 1) {
+    const difference = (left[i] ?? 0) - (right[i] ?? 0);
+    if (difference !== 0) return difference;
+  }
+  return 0;
+}
+
+/** The versions with an entry in storage, newest first; none when storage cannot be listed. */
+function cachedVersions(storage: StorageLike): string[] {
+  const versions: string[] = [];
+  try {
+    for (let i = 0; i < storage.length; i += 1) {
+      const key = storage.key(i);
+      if (key === null || !key.startsWith(cacheKeyPrefix)) continue;
+      const version = key.slice(cacheKeyPrefix.length);
+      if (versionPattern.test(version)) versions.push(version);
+    }
+  } catch {
+    return [];
+  }
+  return versions.sort((a, b) => compareVersions(b, a));
+}
+
+async function fetchJson(fetchFn: FetchLike, url: string, again = false): Promise<unknown> {
+  const response = await (again ? fetchFn(url, { cache: 'no-store' }) : fetchFn(url));
   if (!response.ok) throw new Error(`${url}: status ${response.status}`);
   return JSON.parse(await response.text()) as unknown;
 }
@@ -42,12 +71,31 @@ function readCache(storage: StorageLike | null, key: string): RawCatalogue | und
   }
 }
 
-function writeCache(storage: StorageLike | null, key: string, raw: RawCatalogue): void {
+function writeCache(storage: StorageLike | null, version: string, raw: RawCatalogue): void {
   if (storage === null) return;
   try {
-    storage.setItem(key, JSON.stringify({ champs: raw.champs, items: raw.items }));
+    const kept = readMembers(raw);
+    storage.setItem(cacheKey(version), JSON.stringify({ champs: kept.champs, items: kept.items }));
   } catch {
     // Full or refused storage costs only the next start's download.
+    return;
+  }
+  removeOlderEntries(storage, version);
+}
+
+/**
+ * Drops the entries of versions older than the one just kept. Each patch's entry is a few hundred
+ * kilobytes and the origin's storage is a few megabytes, so without this the storage fills within
+ * months and from then on every start downloads the catalogues again. Only the newest entry is
+ * read, by a start on the same version or one without the service.
+ */
+function removeOlderEntries(storage: StorageLike, version: string): void {
+  try {
+    for (const older of cachedVersions(storage).filter((cached) => compareVersions(cached, version) < 0)) {
+      storage.removeItem(cacheKey(older));
+    }
+  } catch {
+    // An entry left behind costs only its space.
   }
 }
 
@@ -61,7 +109,7 @@ function pageStorage(): StorageLike | null {
 }
 
 function pageFetch(): FetchLike {
-  return (url) => globalThis.fetch(url);
+  return (url, init) => globalThis.fetch(url, init);
 }
 
 /**
@@ -75,7 +123,7 @@ export async function loadStaticData(options: LoadOptions = {}): Promise<StaticD
 
   // The document preloads this same address (ui/build.mjs), so on a page start the answer is
   // usually in hand by now; a different address here would send the request twice.
-  const versions = await fetchJson(fetchFn, `${baseUrl}/api/versions.json`);
+  const versions = await fetchJson(fetchFn, `${baseUrl}/api/versions.json`, options.again);
   const version: unknown = Array.isArray(versions) ? versions[0] : undefined;
   if (typeof version !== 'string' || !versionPattern.test(version)) {
     throw new Error('the version list names no version');
@@ -99,6 +147,25 @@ export async function loadStaticData(options: LoadOptions = {}): Promise<StaticD
   const raw: RawCatalogue = { champs, items };
   const data = buildStaticData(version, raw);
   // Cached only once it builds, so a broken download is never kept for the next start.
-  writeCache(storage, key, raw);
+  writeCache(storage, version, raw);
   return data;
+}
+
+/**
+ * The newest catalogue an earlier start kept, built without the network, for a start that cannot
+ * load the current one: undefined when storage holds none that builds.
+ */
+export function loadNewestCached(options: Pick<LoadOptions, 'storage'> = {}): StaticData | undefined {
+  const storage = options.storage === undefined ? pageStorage() : options.storage;
+  if (storage === null) return undefined;
+  for (const version of cachedVersions(storage)) {
+    const cached = readCache(storage, cacheKey(version));
+    if (cached === undefined) continue;
+    try {
+      return buildStaticData(version, cached);
+    } catch {
+      // An entry that no longer builds: an older one may still do.
+    }
+  }
+  return undefined;
 }

@@ -45,7 +45,7 @@ export interface Item {
   readonly from: readonly number[];
   readonly plaintext: string;
   readonly description: string;
-  /** Flat modifiers under Data Dragon's names, e.g. FlatArmorMod. */
+  /** The flat modifiers the analysis reads (item-stats.ts), under Data Dragon's names, e.g. FlatArmorMod. */
   readonly stats: Readonly<Record<string, number>>;
 }
 
@@ -71,23 +71,27 @@ export interface StaticData {
   readonly itemById: ReadonlyMap<number, Item>;
 }
 
-/** What the cache keeps for one version: the `data` members of the two catalogues, as downloaded. */
+/** The `data` members of the two catalogues: as downloaded, or as the cache keeps them (the members the builder reads). */
 export interface RawCatalogue {
   readonly champs: Readonly<Record<string, unknown>>;
   readonly items: Readonly<Record<string, unknown>>;
 }
 
 /** The part of the fetch API the loader uses. */
-export type FetchLike = (url: string) => Promise<{
+export type FetchLike = (url: string, init?: { readonly cache: 'no-store' }) => Promise<{
   readonly ok: boolean;
   readonly status: number;
   text(): Promise<string>;
 }>;
 
-/** The part of the Storage API the loader uses. Both methods may throw. */
+/** The part of the Storage API the loader uses. Any member may throw. */
 export interface StorageLike {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+  removeItem(key: string): void;
+  /** With `key`, lists the stored entries, to find the newest catalogue kept. */
+  readonly length: number;
+  key(index: number): string | null;
 }
 
 /** Where the loader reaches the network and storage; each defaults to the page's own. */
@@ -96,4 +100,9 @@ export interface LoadOptions {
   /** `null` runs without a cache. */
   readonly storage?: StorageLike | null;
   readonly baseUrl?: string;
+  /**
+   * Asks the service itself for the version list, past the page's caches: the web view keeps a
+   * failed answer to the document's preload of that address and hands it to every later request.
+   */
+  readonly again?: boolean;
 }

@@ -13,7 +13,7 @@ export type {
   StorageLike,
 } from './catalogue-types';
 export { buildStaticData, isFinalForm, normalizeName } from './catalogue-build';
-export { cacheKey, loadStaticData } from './catalogue-load';
+export { cacheKey, loadNewestCached, loadStaticData } from './catalogue-load';
 export {
   championIconUrl,
   championSplashUrl,

@@ -7,7 +7,7 @@ import { championClass, type ChampionClass } from '../data/knowledge';
 import { MetaStore, type Clock } from '../data/meta-store';
 import { buildGameContext, playerDisplayName, type GameContext } from './live-context';
 import type { LiveItem, LivePlayer, LiveScores, LiveSnapshot } from '../data/game-interfaces';
-import { planBuild, type BuildPlan } from './planner';
+import { emptyPlanMemory, planBuild, rememberPlan, type BuildPlan, type PlanMemory } from './planner';
 import { buildRecommendations, type Recommendation } from './recommendations';
 import {
   deathBucketOf,
@@ -38,14 +38,13 @@ export interface EnemyEntry {
   readonly isLaneOpp: boolean;
 }
 
-/** What a poll carries from one analysis to the next. */
+/** What an analysis reads besides the game: the statistics, and what a poll carries from one analysis to the next. */
 export interface AnalysisOptions {
   readonly meta?: MetaStore | undefined;
-  readonly pinnedThreatId?: string | undefined;
-  readonly prevSlots?: readonly number[] | undefined;
+  readonly memory?: PlanMemory | undefined;
 }
 
-/** The counter advice and the plan; the same fields before and during the game. */
+/** The counter advice and the plan, and the plan memory after it; the same fields before and during the game. */
 export interface AdviceAnalysis {
   readonly me: Champion | undefined;
   readonly cls: ChampionClass | undefined;
@@ -54,6 +53,7 @@ export interface AdviceAnalysis {
   readonly threatRec: Recommendation | undefined;
   readonly recs: readonly Recommendation[];
   readonly plan: BuildPlan | undefined;
+  readonly memory: PlanMemory;
 }
 
 export interface LiveAnalysis extends AdviceAnalysis {
@@ -81,6 +81,7 @@ export function sortByPosition<T extends { readonly position?: string | undefine
 
 /** The whole live analysis of one snapshot. */
 export function analyzeLive(S: StaticData, snap: LiveSnapshot, options: AnalysisOptions = {}): LiveAnalysis {
+  const memory = options.memory ?? emptyPlanMemory;
   const ctx = buildGameContext(S, snap);
   const me = ctx.myChamp;
   const cls = me && championClass(me);
@@ -90,7 +91,7 @@ export function analyzeLive(S: StaticData, snap: LiveSnapshot, options: Analysis
 
   const myPosition = ctx.me?.position ?? '';
   const enemies = sortByPosition(ctx.enemies).map((player) => liveEnemyEntry(S, player, myPosition));
-  const threats = rankThreats(threatCandidates(S, enemies, ctx), options.pinnedThreatId);
+  const threats = rankThreats(threatCandidates(S, enemies, ctx), memory.pinnedThreatId);
   const threat = threats[0];
   const bucket = threat && deathBucketOf(threat.profile);
   const defRate =
@@ -121,11 +122,11 @@ export function analyzeLive(S: StaticData, snap: LiveSnapshot, options: Analysis
           recs,
           owned: ctx.me?.items ?? [],
           meta: options.meta,
-          prevSlots: options.prevSlots,
+          prevSlots: memory.prevSlots,
           componentNow: timing?.componentNow,
         })
       : undefined;
-  return { ctx, me, cls, prof, behind, threats, defRate, timing, threatRec, recs, plan };
+  return { ctx, me, cls, prof, behind, threats, defRate, timing, threatRec, recs, plan, memory: rememberPlan(memory, plan) };
 }
 
 /**
@@ -138,18 +139,19 @@ export function analyzePregame(
   enemies: readonly EnemyEntry[],
   options: AnalysisOptions = {},
 ): AdviceAnalysis {
+  const memory = options.memory ?? emptyPlanMemory;
   const cls = me && championClass(me);
   const enemyChamps = enemies.flatMap((row) => (row.champ ? [row.champ] : []));
   const prof = profileComposition(enemyChamps);
-  const threats = rankThreats(threatCandidates(S, enemies, undefined), options.pinnedThreatId);
+  const threats = rankThreats(threatCandidates(S, enemies, undefined), memory.pinnedThreatId);
   const threat = threats[0];
   const threatRec = threat && cls ? threatRecommendation(cls, threat) : undefined;
   const recs = me && enemyChamps.length > 0 ? buildRecommendations(S, me, prof, undefined, threatRec) : [];
   const plan =
     me && cls
-      ? planBuild({ S, me, cls, recs, owned: [], meta: options.meta, prevSlots: options.prevSlots })
+      ? planBuild({ S, me, cls, recs, owned: [], meta: options.meta, prevSlots: memory.prevSlots })
       : undefined;
-  return { me, cls, prof, threats, threatRec, recs, plan };
+  return { me, cls, prof, threats, threatRec, recs, plan, memory: rememberPlan(memory, plan) };
 }
 
 /** A live enemy as the enemy panel lists it. */

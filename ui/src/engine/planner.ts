@@ -86,6 +86,31 @@ export interface BuildPlan {
   readonly urgent: UrgentComponent | undefined;
 }
 
+/** The most plan changes remembered. */
+export const changeHistoryLimit = 5;
+
+/**
+ * What the controller keeps of its plans from one build to the next, and forgets together when
+ * no game or champion select is in progress: the last plan's slot ids, the recent changes (newest
+ * first), and the enemy pinned as the threat the plans answer.
+ */
+export interface PlanMemory {
+  readonly prevSlots: readonly number[] | undefined;
+  readonly changeHistory: readonly PlanChange[];
+  readonly pinnedThreatId: string | undefined;
+}
+
+/** The memory before any plan, and after it is forgotten. */
+export const emptyPlanMemory: PlanMemory = { prevSlots: undefined, changeHistory: [], pinnedThreatId: undefined };
+
+/** The memory after a plan: its slot ids, and its changes in front of the old ones, at most five. */
+export function rememberPlan(memory: PlanMemory, plan: BuildPlan | undefined): PlanMemory {
+  if (!plan) return memory;
+  const changeHistory =
+    plan.changes.length > 0 ? [...plan.changes, ...memory.changeHistory].slice(0, changeHistoryLimit) : memory.changeHistory;
+  return { ...memory, prevSlots: plan.slots.map((slot) => slot.item.id), changeHistory };
+}
+
 interface PlanCandidate {
   readonly item: Item;
   readonly reason: string;

@@ -72,14 +72,17 @@ function failureText(reason: unknown): string {
   return String(reason);
 }
 
-/** A reply kept for the next call of the same command: its request, its text and the value read from it. */
+/** A reply kept for the next call of the same request: its text and the value read from it. */
 interface KeptReply {
-  readonly request: string;
   readonly text: string;
   readonly value: unknown;
 }
 
-/** By command name, the last reply of a repeated call; one each, so nothing grows. */
+/**
+ * By request (command and arguments), the last reply of a repeated call. Keyed by the whole
+ * request, the calls of one poll to one command with different paths each keep their own; the
+ * repeated requests are the poll's few, so the map holds a handful.
+ */
 const keptReplies = new Map<string, KeptReply>();
 
 async function send<T>(scope: 'command' | ServiceScope, name: string, args: object, keep = false): Promise<T> {
@@ -93,10 +96,10 @@ async function send<T>(scope: 'command' | ServiceScope, name: string, args: obje
     return Promise.reject(failureText(reason));
   }
   if (!keep) return JSON.parse(reply) as T;
-  const kept = keptReplies.get(name);
-  if (kept?.request === request && kept.text === reply) return kept.value as T;
+  const kept = keptReplies.get(request);
+  if (kept?.text === reply) return kept.value as T;
   const value = JSON.parse(reply) as unknown;
-  keptReplies.set(name, { request, text: reply, value });
+  keptReplies.set(request, { text: reply, value });
   return value as T;
 }
 

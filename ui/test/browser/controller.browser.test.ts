@@ -1,5 +1,6 @@
 import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, inject, test } from 'vitest';
+import { offlineLine } from '../../src/app/views/idle-view';
 import { pollFrameMeasure, pollScriptMeasure } from '../../src/app/loop/timing';
 import { customSession, draftSession, practiceToolSnapshot } from '../fixtures/game-captures';
 import { keys, recordedKeys, setScript, type GameScript } from './support/fake-shell';
@@ -143,16 +144,31 @@ describe('the poll chain in the page', () => {
     });
   });
 
-  test('a catalogue that cannot load leaves "Offline" for good: no command, no poll', async () => {
+  test('without the static-data service and nothing kept: "Offline" with its line, no command, then a later try goes on', async () => {
     await withFrame(browser, { script: champSelect, offline: true }, async (page) => {
       expect(await until(() => shownView(page), (shown) => shown.phase === 'idle')).toEqual({
         phase: 'idle',
         idleText: 'Waiting for League',
+      });
+      expect(await page.textContent('#view .idle-problem')).toBe(offlineLine);
+      expect(await recordedKeys(page)).toEqual([]);
+      // The service comes back: the next try, 2 s after the first, loads the catalogue and the polls begin.
+      await page.unrouteAll();
+      await page.clock.runFor(2000);
+      expect(await until(() => shownView(page), (shown) => shown.phase === 'pregame')).toEqual({ phase: 'pregame', idleText: undefined });
+      expect(await page.isHidden('#tb-note')).toBe(true);
     });
-    await markView(page);
-    await page.clock.runFor(10 * 60000);
-    expect(await viewStillMarked(page)).toBe(true);
-    expect(await recordedKeys(page)).toEqual([]);
+  });
+
+  test('without the static-data service, a catalogue kept by an earlier start is used at once and said so', async () => {
+    await withFrame(browser, { script: champSelect }, async (page) => {
+      await until(() => shownView(page), (shown) => shown.phase === 'pregame');
+      expect(await page.isHidden('#tb-note')).toBe(true);
+      await page.route(`${inject('mirrorUrl')}/**`, (route) => route.abort());
+      await page.reload();
+      expect(await until(() => shownView(page), (shown) => shown.phase === 'pregame')).toEqual({ phase: 'pregame', idleText: undefined });
+      expect(await page.textContent('#tb-note')).toMatch(/^Offline: game data \d+(\.\d+)+ from an earlier start$/);
+      expect(await page.isVisible('#tb-note')).toBe(true);
     });
   });
 

@@ -1,5 +1,6 @@
 import { describe, expect, it, test } from 'vitest';
-import { loadStaticData } from '../../src/data/catalogue';
+import { buildStaticData, loadNewestCached, loadStaticData } from '../../src/data/catalogue';
+import { readMembers } from '../../src/data/catalogue-build';
 import type { FetchLike, StorageLike } from '../../src/data/catalogue';
 import { realRawCatalogue, snapshotText } from '../fixtures/static-data';
 
@@ -44,6 +45,14 @@ function fakeStorage(entries: Record<string, string> = {}, failing: { get?: bool
       if (failing.set) throw new Error('QuotaExceededError');
       map.set(key, value);
     },
+    get length() {
+      if (failing.get) throw new Error('SecurityError');
+      return map.size;
+    },
+    removeItem: (key) => {
+      map.delete(key);
+    },
+    key: (index) => [...map.keys()][index] ?? null,
   };
   return { storage, map };
 }
@@ -52,7 +61,7 @@ const versionsNow = ['14.10.1', '14.9.1'];
 const catalogueRequests = ['/cdn/14.10.1/data/en_US/champion.json', '/cdn/14.10.1/data/en_US/item.json'];
 
 describe('loading and caching', () => {
-  it('downloads both catalogues on a first start and caches their raw data members', async () => {
+  it('downloads both catalogues on a first start and caches the members of their data that the builder reads', async () => {
     const net = fakeNetwork(versionsNow);
     const { storage, map } = fakeStorage();
     const data = await loadStaticData({ fetch: net.fetch, storage, baseUrl: base });
@@ -63,7 +72,21 @@ describe('loading and caching', () => {
     expect(net.paths()[0]).toBe('/api/versions.json');
     expect(net.paths().slice(1).sort()).toEqual(catalogueRequests);
     expect([...map.keys()]).toEqual(['rs-static-14.10.1']);
-    expect(JSON.parse(map.get('rs-static-14.10.1') ?? '')).toEqual(realRawCatalogue());
+    expect(JSON.parse(map.get('rs-static-14.10.1') ?? '')).toEqual(readMembers(realRawCatalogue()));
+  });
+
+  it('caches what builds the same records as the download, in under two thirds of its text', () => {
+    const raw = realRawCatalogue();
+    const kept = readMembers(raw);
+    expect(buildStaticData('14.10.1', kept)).toEqual(buildStaticData('14.10.1', raw));
+    expect(JSON.stringify(kept).length).toBeLessThan(JSON.stringify(raw).length * 0.65);
+    // The final-form rule reads requiredAlly on the items an item builds into; the snapshot has items
+    // that build only into an ally's upgrade, so the equality above covers that member too.
+    const allyOnly = Object.entries(raw.items).filter(([, item]) => {
+      const into = (item as { into?: string[] }).into ?? [];
+      return into.length > 0 && into.every((id) => typeof (raw.items[id] as { requiredAlly?: unknown } | undefined)?.requiredAlly === 'string');
+    });
+    expect(allyOnly.length).toBeGreaterThan(0);
   });
 
   it('sends only the version request on a second start with the same version', async () => {
@@ -77,17 +100,17 @@ describe('loading and caching', () => {
     expect(second.champByName).toEqual(first.champByName);
   });
 
-  it('downloads again after a version change and leaves the old entry in place', async () => {
-    const { storage, map } = fakeStorage();
+  it('downloads again after a version change and keeps only the new entry of the versions it knows', async () => {
+    const { storage, map } = fakeStorage({ 'rs-static-14.9.1': '{}', 'rs-static-15.1.1': '{}', 'other-key': 'kept' });
     await loadStaticData({ fetch: fakeNetwork(versionsNow).fetch, storage, baseUrl: base });
-    const oldEntry = map.get('rs-static-14.10.1');
+    expect(map.has('rs-static-14.10.1')).toBe(true);
     const net = fakeNetwork(['14.11.1', ...versionsNow]);
     const data = await loadStaticData({ fetch: net.fetch, storage, baseUrl: base });
 
     expect(data.version).toBe('14.11.1');
     expect(net.paths().slice(1).sort()).toEqual(['/cdn/14.11.1/data/en_US/champion.json', '/cdn/14.11.1/data/en_US/item.json']);
-    expect(map.get('rs-static-14.10.1')).toBe(oldEntry);
-    expect(map.has('rs-static-14.11.1')).toBe(true);
+    // Older versions' entries go; a newer one (a version list that went back) and other keys stay.
+    expect([...map.keys()].sort()).toEqual(['other-key', 'rs-static-14.11.1', 'rs-static-15.1.1']);
   });
 
   test.each([
@@ -104,7 +127,7 @@ describe('loading and caching', () => {
 
     expect(data.champByKey.size).toBe(167);
     expect(net.paths()).toHaveLength(3);
-    expect(JSON.parse(map.get('rs-static-14.10.1') ?? '')).toEqual(realRawCatalogue());
+    expect(JSON.parse(map.get('rs-static-14.10.1') ?? '')).toEqual(readMembers(realRawCatalogue()));
   });
 
   test.each([
@@ -174,5 +197,48 @@ describe('failures of the load', () => {
     await loadStaticData({ fetch: fakeNetwork(versionsNow).fetch, storage, baseUrl: base });
     const offline = fakeNetwork(versionsNow, { '/api/versions.json': 'network-error' });
     await expect(loadStaticData({ fetch: offline.fetch, storage, baseUrl: base })).rejects.toThrow();
+  });
+});
+
+describe('the newest kept catalogue, for a start without the service', () => {
+  const realEntry = JSON.stringify(realRawCatalogue());
+  const unbuildable = JSON.stringify({ champs: { A: { id: 'A' } }, items: {} });
+
+  test.each([
+    { name: 'the highest version by its numbers, not its text', entries: { 'rs-static-14.9.1': realEntry, 'rs-static-14.10.1': realEntry }, version: '14.10.1' },
+    { name: 'an older one where the newest no longer builds', entries: { 'rs-static-14.11.1': unbuildable, 'rs-static-14.2.1': realEntry }, version: '14.2.1' },
+    { name: 'an older one where the newest does not parse', entries: { 'rs-static-15.1.1': '{"champs"', 'rs-static-14.10.1': realEntry }, version: '14.10.1' },
+    { name: 'none among entries that are not catalogues', entries: { 'rs-static-x': realEntry, 'other-14.10.1': realEntry, 'rs-static-14.10.1': '' }, version: undefined },
+    { name: 'none in empty storage', entries: {}, version: undefined },
+  ])('$name', ({ entries, version }) => {
+    const { storage } = fakeStorage(entries);
+    const data = loadNewestCached({ storage });
+    expect(data?.version).toBe(version);
+    if (data !== undefined) expect(data.champByKey.get('20')?.name).toBe('Nunu & Willump');
+  });
+
+  it('is none where storage cannot be read or is absent', () => {
+    expect(loadNewestCached({ storage: fakeStorage({ 'rs-static-14.10.1': realEntry }, { get: true }).storage })).toBeUndefined();
+    expect(loadNewestCached({ storage: null })).toBeUndefined();
+  });
+
+  it('asks past the page\'s caches for the version list when told to load again', async () => {
+    const modes: Array<string | undefined> = [];
+    const inner = fakeNetwork(versionsNow).fetch;
+    const fetch: FetchLike = async (url, init) => {
+      modes.push(init?.cache);
+      return inner(url);
+    };
+    await loadStaticData({ fetch, storage: null, baseUrl: base, again: true });
+    await loadStaticData({ fetch, storage: null, baseUrl: base });
+    expect(modes).toEqual(['no-store', undefined, undefined, undefined, undefined, undefined]);
+  });
+
+  it('finds what a start with the service kept, once the version list fails', async () => {
+    const { storage } = fakeStorage();
+    await loadStaticData({ fetch: fakeNetwork(versionsNow).fetch, storage, baseUrl: base });
+    const offline = fakeNetwork(versionsNow, { '/api/versions.json': 'network-error' });
+    await expect(loadStaticData({ fetch: offline.fetch, storage, baseUrl: base })).rejects.toThrow();
+    expect(loadNewestCached({ storage })?.version).toBe('14.10.1');
   });
 });

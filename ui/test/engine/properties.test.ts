@@ -141,8 +141,7 @@ describe('the live analysis on random snapshots', () => {
         (snap, pinnedThreatId, prevSlots, withMeta) => {
           const result = analyzeLive(S, deepFrozen(snap), {
             meta: withMeta ? meta : undefined,
-            pinnedThreatId,
-            prevSlots: prevSlots && deepFrozen(prevSlots),
+            memory: { pinnedThreatId, prevSlots: prevSlots && deepFrozen(prevSlots), changeHistory: [] },
           });
           expectThreatInvariants(result.threats, pinnedThreatId);
           if (result.me) expectRecommendationInvariants(result.recs);

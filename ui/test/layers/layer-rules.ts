@@ -93,6 +93,29 @@ function appFolderViolation(file: string, target: string): string | undefined {
   return from === to || allowedAppImports[from].includes(to) ? undefined : `${from} may not import ${to}`;
 }
 
+/** Where a file of the app declares a module-level `let`. */
+export interface ModuleLet {
+  readonly file: string;
+  readonly line: number;
+}
+
+/**
+ * Every module-level `let` in the app's files of `files` (path -> source). The app keeps no state
+ * of its own in a module: what lives across calls is in a record the entry file makes, or in a
+ * map keyed by the element that owns it. The sources are formatted, so a module-level statement,
+ * and only one, starts at the line's first column.
+ */
+export function moduleLevelLets(files: ReadonlyMap<string, string>): ModuleLet[] {
+  const found: ModuleLet[] = [];
+  for (const [file, source] of files) {
+    if (layerOf(file) !== 'app') continue;
+    source.split('\n').forEach((text, index) => {
+      if (/^(?:export\s+)?let\s/.test(text)) found.push({ file, line: index + 1 });
+    });
+  }
+  return found;
+}
+
 /** The .ts files under `root`, by their path inside it. */
 export function readSources(root: string): Map<string, string> {
   const files = new Map<string, string>();

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { appFolderOf, importSpecifiers, layerOf, layerViolations, readSources, sourceRoot } from './layer-rules';
+import { appFolderOf, importSpecifiers, layerOf, layerViolations, moduleLevelLets, readSources, sourceRoot } from './layer-rules';
 
 describe('the interface layers', () => {
   test('no file of ui/src imports across a layer the wrong way', () => {
@@ -11,6 +11,26 @@ describe('the interface layers', () => {
   test('every file of the app sits in the folder of its job', () => {
     const files = [...readSources(sourceRoot).keys()];
     expect(files.filter((file) => layerOf(file) === 'app' && appFolderOf(file) === undefined)).toEqual([]);
+  });
+
+  test('no file of the app keeps state in a module-level `let`', () => {
+    expect(moduleLevelLets(readSources(sourceRoot))).toEqual([]);
+  });
+
+  test.each([
+    ['app/dom/widgets.ts', 'let windowless: Document | undefined;', 2],
+    ['app/chrome/tooltip.ts', 'export let tracking = 0;', 2],
+    ['app/loop/poll.ts', 'function f() {}\nlet count = 0;', 3],
+  ])('%s with `%s` is refused: a module-level let', (file, text, line) => {
+    expect(moduleLevelLets(new Map([[file, `// a slip\n${text}\n`]]))).toEqual([{ file, line }]);
+  });
+
+  test.each([
+    ['app/loop/poll.ts', 'function f() {\n  let count = 0;\n  return count;\n}', 'a let inside a function'],
+    ['app/dom/widgets.ts', 'const letters = 1;\nconst outlet = 2;', 'a name that starts with let'],
+    ['shell/core.ts', 'let nextChannelId = 1;', 'a let outside the app'],
+  ])('%s passes with %s', (file, text) => {
+    expect(moduleLevelLets(new Map([[file, text]]))).toEqual([]);
   });
 
   test.each([

@@ -56,12 +56,24 @@ describe('core', () => {
     expect(other).toEqual(first);
     expect(other).not.toBe(first);
     expect(await invoke('live_get', live)).not.toBe(first);
-    // The command's one kept answer is now the other path's, so this one is read again.
-    const again = await invokeRepeated('live_get', live);
-    expect(again).toEqual(first);
-    expect(again).not.toBe(first);
     text = '{"gameData":{"gameTime":62}}';
     expect(await invokeRepeated('live_get', live)).toEqual({ gameData: { gameTime: 62 } });
+  });
+
+  it('keeps one answer for each path of a command, so the paths of one poll do not evict each other', async () => {
+    const answers: Record<string, string> = {
+      '/lol-gameflow/v1/gameflow-phase': '"ChampSelect"',
+      '/lol-champ-select/v1/session': '{"localPlayerCellId":0,"myTeam":[]}',
+    };
+    fakeShell(async (request) => answers[String(request.args['path'])] ?? 'null');
+    const phase = { path: '/lol-gameflow/v1/gameflow-phase' };
+    const session = { path: '/lol-champ-select/v1/session' };
+    const firstSession = await invokeRepeated('lcu_get', session);
+    // Poll after poll, the phase and then the session: the unchanged session is the value read first.
+    for (let poll = 0; poll < 3; poll++) {
+      expect(await invokeRepeated('lcu_get', phase)).toBe('ChampSelect');
+      expect(await invokeRepeated('lcu_get', session)).toBe(firstSession);
+    }
   });
 
   it('fails every call at once when the shell is absent', async () => {

@@ -1,5 +1,7 @@
 #include "shell/linux/main_window.hpp"
 
+#include "shell/linux/gobject_ptr.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -47,6 +49,18 @@ main_window::main_window(const config::window_config& config, WebKitWebView* vie
 }
 
 main_window::~main_window() { destroy(); }
+
+void main_window::set_icon(std::string_view png) {
+    if (!window_ || png.empty()) return;
+    const auto loader = gobject_ptr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
+    if (!loader) return;
+    const bool written =
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) != FALSE;
+    // Closed whether or not the bytes went in: a loader must be closed before it goes.
+    const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr) != FALSE;
+    if (!written || !closed) return;
+    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window_, icon);
+}
 
 void main_window::present() {
     if (!window_) return;

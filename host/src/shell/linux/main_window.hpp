@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string_view>
+
 namespace rarezaru::shell::gtk {
 
 // The app's one window around its web view, built from the window configuration, and the
@@ -19,6 +21,9 @@ public:
     main_window& operator=(const main_window&) = delete;
     ~main_window() override;
 
+    // Gives the window the icon in `png` (a PNG file's bytes), which the title bar and the task
+    // switcher show; nothing when it is empty or does not decode.
+    void set_icon(std::string_view png);
     // Shows the window and gives it the focus.
     void present();
     // Destroys the window now (it may already be gone).

@@ -12,9 +12,11 @@
 #include "shell/shell.hpp"
 #include "shell/task_pool.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
@@ -143,6 +145,25 @@ gobject_ptr<WebKitWebContext> make_web_context(const storage_folders& folders, b
     return context;
 }
 
+// The page's address: the document, with what the page must know of how it was started (the
+// sample game; a page running without its sandbox, which it then warns of in the window, since a
+// start from the menu shows no standard error).
+std::string document_address(const application_context& context, bool sandboxed) {
+    std::string query = context.document_query;
+    if (!sandboxed) query += query.empty() ? "sandbox=off" : "&sandbox=off";
+    std::string address = std::string(gtk::app_origin) + std::string(context.window.document);
+    if (!query.empty()) address += "?" + query;
+    return address;
+}
+
+// A request to end (SIGTERM from the session or a service manager, SIGINT from a terminal) ends
+// the program as closing its window does: the main loop returns, a download in progress is cut
+// short and its file removed, rather than the process dying wherever it was.
+gboolean on_end_signal(gpointer host) {
+    static_cast<gtk_runtime*>(host)->exit(EXIT_SUCCESS);
+    return G_SOURCE_CONTINUE;
+}
+
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
@@ -223,6 +244,7 @@ run_outcome app_builder::run(const application_context& context) {
     auto content = gobject_ptr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     auto view = make_web_view(web_context.get(), content.get());
     gtk::main_window window{context.window, view.get()};
+    window.set_icon(context.window_icon_png);
     const auto window_service = make_window_service(window);
     std::vector<service*> services{window_service.get()};
     for (const auto& registered : services_) services.push_back(registered.get());
@@ -234,11 +256,14 @@ run_outcome app_builder::run(const application_context& context) {
     g_signal_connect(view.get(), "web-process-terminated", G_CALLBACK(on_web_process_terminated), &host);
     gtk::automation::allow(web_context.get(), view.get(), window);
 
-    std::string document = std::string(gtk::app_origin) + std::string(context.window.document);
-    if (!context.document_query.empty()) document += "?" + context.document_query;
+    const std::string document = document_address(context, sandboxed);
     webkit_web_view_load_uri(view.get(), document.c_str());
     if (context.window.visible) window.present();
+    const guint end_on_term = g_unix_signal_add(SIGTERM, on_end_signal, &host);
+    const guint end_on_interrupt = g_unix_signal_add(SIGINT, on_end_signal, &host);
     gtk_main();
+    g_source_remove(end_on_term);
+    g_source_remove(end_on_interrupt);
 
     // The window goes first: stopping waits for calls still in flight (up to their time limits),
     // and a closed or restarting program should not stay on screen meanwhile. The services cut

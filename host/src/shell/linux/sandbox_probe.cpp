@@ -8,15 +8,17 @@
 namespace rarezaru::shell::gtk {
 namespace {
 
-// The namespaces WebKit asks bubblewrap for when it starts a web process, around a program that
-// exits at once. Bubblewrap always moves into a new root, which is where a root that is not a
-// mount point fails too.
+// What WebKit asks bubblewrap for when it starts its sandboxed processes, around a program that
+// exits at once: new process-id, host-name, network and inter-process namespaces (the last for its
+// D-Bus proxy, and for the web process under Wayland) and a new root of system folders. No user
+// namespace and no cgroup namespace: bubblewrap makes a user namespace only where it needs one to
+// set up the others, so where it runs privileged (as root in a container or a chroot, where no user
+// namespace can be made) WebKit's sandbox starts all the same, and so must this check. Bubblewrap
+// always moves into a new root, which is where a root that is not a mount point fails too.
 std::vector<std::string> probe_arguments(const std::string& bubblewrap) {
-    return {bubblewrap,       "--unshare-user-try", "--unshare-pid", "--unshare-ipc", "--unshare-uts",
-            "--unshare-net",  "--unshare-cgroup-try", "--die-with-parent", "--ro-bind", "/usr", "/usr",
-            "--symlink",      "usr/lib",            "/lib",          "--symlink",     "usr/lib64",
-            "/lib64",         "--symlink",          "usr/bin",       "/bin",          "--proc",
-            "/proc",          "--dev",              "/dev",          "--",            "/usr/bin/true"};
+    return {bubblewrap, "--die-with-parent", "--unshare-pid", "--unshare-uts", "--unshare-net", "--unshare-ipc",
+            "--ro-bind", "/usr", "/usr", "--symlink", "usr/lib", "/lib", "--symlink", "usr/lib64", "/lib64",
+            "--symlink", "usr/bin", "/bin", "--dev", "/dev", "--proc", "/proc", "--tmpfs", "/tmp", "--", "/usr/bin/true"};
 }
 
 std::string first_line(std::string_view text) {

@@ -11,6 +11,8 @@ import { requireElement } from '../dom/widgets';
 export interface ChromeHooks {
   /** True inside the app's window; false when the page is opened in an ordinary browser. */
   readonly shellPresent: boolean;
+  /** True when the page runs without the web process's sandbox, which the title bar then warns of. */
+  readonly sandboxOff?: boolean;
   /** Where the update flow holds the offer it found. */
   readonly updateOffer: UpdateOffer;
   /** Sets the selected tab and redraws at once; a tab switch starts no poll. */
@@ -61,6 +63,22 @@ function setupTabs(hooks: ChromeHooks): void {
   }
 }
 
+/**
+ * Shows a short note in the title bar, its whole text as its tooltip: a quiet one for a fact worth
+ * knowing (the game's data came from an earlier start), a warning for a risk the user runs.
+ */
+export function showTitleNote(kind: 'quiet' | 'warning', text: string, detail = text): void {
+  const note = requireElement(kind === 'quiet' ? '#tb-note' : '#tb-warn');
+  note.textContent = text;
+  note.title = detail;
+  note.hidden = false;
+}
+
+/** True when the host started the page without the web process's sandbox (the page query "sandbox=off"). */
+export function isSandboxOffAddress(search: string): boolean {
+  return new URLSearchParams(search).get('sandbox') === 'off';
+}
+
 /** Sets up the title bar, the tabs and the tooltip; the controller waits for it before loading. */
 export async function setupChrome(hooks: ChromeHooks): Promise<void> {
   const chrome: ChromeState = {
@@ -72,4 +90,11 @@ export async function setupChrome(hooks: ChromeHooks): Promise<void> {
   setupWindowButtons(chrome);
   setupTabs(hooks);
   installTipHandlers(hooks.tipSource);
+  if (hooks.sandboxOff) {
+    showTitleNote(
+      'warning',
+      'No sandbox',
+      'Started with RAREZARU_WEB_SANDBOX=off: the page runs without its sandbox, so a fault in the web engine could reach everything this user can read and write.',
+    );
+  }
 }

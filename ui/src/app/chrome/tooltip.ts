@@ -124,12 +124,13 @@ interface TipTracking {
   source: () => TipSource;
 }
 
-let tracking: TipTracking | undefined;
+/** The hover tracking of each tooltip element, set when its handlers are installed. */
+const trackings = new WeakMap<HTMLElement, TipTracking>();
 
 /** Tracks the pointer over the whole document; `source` is read each time a tooltip opens. */
 export function installTipHandlers(source: () => TipSource): void {
   const held: TipTracking = { heldId: undefined, x: 0, y: 0, source };
-  tracking = held;
+  trackings.set(requireElement('#tip'), held);
   document.addEventListener('pointerover', (event) => {
     held.x = event.clientX;
     held.y = event.clientY;
@@ -164,7 +165,7 @@ export function installTipHandlers(source: () => TipSource): void {
  * took its place), it closes and the next item the pointer reaches opens one again.
  */
 export function refreshTipAfterDraw(): void {
-  const held = tracking;
+  const held = trackings.get(requireElement('#tip'));
   if (held?.heldId === undefined) {
     hideTip();
     return;

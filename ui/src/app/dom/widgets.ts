@@ -16,7 +16,8 @@ const goldCoinSvg =
 /** The gold-coin icon as a data address: it needs neither the network nor the assets. */
 export const goldCoinUrl = `data:image/svg+xml,${encodeURIComponent(goldCoinSvg)}`;
 
-let windowless: Document | undefined;
+/** Each page document's windowless companion, made at its first element. */
+const windowlessDocuments = new WeakMap<Document, Document>();
 
 /**
  * The document new elements are made in: one without a window, where an image fetches and decodes
@@ -25,7 +26,11 @@ let windowless: Document | undefined;
  * it, and its image loads then.
  */
 function makingDocument(): Document {
-  windowless ??= document.implementation.createHTMLDocument('');
+  let windowless = windowlessDocuments.get(document);
+  if (!windowless) {
+    windowless = document.implementation.createHTMLDocument('');
+    windowlessDocuments.set(document, windowless);
+  }
   return windowless;
 }
 

@@ -1,9 +1,9 @@
 // The controller's state: one record for the whole page, made by the entry file at start and
-// written by the controller alone (the poll and the pin give back what they learned).
+// written by the controller alone (the poll and the pin give back what the state keeps).
 import type { StaticData } from '../../data/catalogue';
 import type { ChampSelectSession, LiveSnapshot } from '../../data/game-interfaces';
 import type { MetaStore } from '../../data/meta-store';
-import type { PlanChange } from '../../engine/planner';
+import { emptyPlanMemory, type PlanMemory } from '../../engine/planner';
 import type { BuildInput } from '../views/view-builders';
 import type { Tab, ViewState } from '../views/view-state';
 
@@ -14,6 +14,16 @@ export interface LiveBuild {
   readonly view: ViewState;
 }
 
+/** What the game last answered, which later polls and pins rebuild from. */
+export interface GameAnswers {
+  /** The last live snapshot answered (the demo's in demo mode), even when its analysis failed. */
+  readonly lastSnapshot: LiveSnapshot | undefined;
+  /** The last champion-select session answered, until a live answer or a phase outside the game. */
+  readonly lastSession: ChampSelectSession | undefined;
+  /** The last live view built from the game's answer; none once a draw failed. */
+  readonly liveBuild: LiveBuild | undefined;
+}
+
 export interface ControllerState {
   readonly demoMode: boolean;
   readonly shellPresent: boolean;
@@ -21,13 +31,8 @@ export interface ControllerState {
   metaStore: MetaStore | undefined;
   viewState: ViewState | undefined;
   currentTab: Tab;
-  lastSnapshot: LiveSnapshot | undefined;
-  /** The last live view built from the game's answer; none once a draw failed. */
-  liveBuild: LiveBuild | undefined;
-  lastSession: ChampSelectSession | undefined;
-  pinnedThreatId: string | undefined;
-  prevSlots: readonly number[] | undefined;
-  changeHistory: readonly PlanChange[];
+  answers: GameAnswers;
+  memory: PlanMemory;
   pollTimer: ReturnType<typeof setTimeout> | undefined;
 }
 
@@ -40,12 +45,8 @@ export function initialState(demoMode: boolean, shellPresent: boolean): Controll
     metaStore: undefined,
     viewState: undefined,
     currentTab: 'teams',
-    lastSnapshot: undefined,
-    liveBuild: undefined,
-    lastSession: undefined,
-    pinnedThreatId: undefined,
-    prevSlots: undefined,
-    changeHistory: [],
+    answers: { lastSnapshot: undefined, lastSession: undefined, liveBuild: undefined },
+    memory: emptyPlanMemory,
     pollTimer: undefined,
   };
 }

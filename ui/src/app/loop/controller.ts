@@ -1,14 +1,16 @@
 // The main loop of the interface: starts once, polls the host's commands, keeps the one current
 // view state and has it drawn. What it keeps lives in the `Controller` record the entry file
 // makes and passes to every step.
-import { findItem, loadStaticData } from '../../data/catalogue';
+import { loadNewestCached, loadStaticData } from '../../data/catalogue';
 import { MetaStore } from '../../data/meta-store';
-import { setupChrome } from '../chrome/chrome';
+import { demoMetaStore } from '../../engine/live-analysis';
+import { isSandboxOffAddress, setupChrome, showTitleNote } from '../chrome/chrome';
 import type { TipSource } from '../chrome/tooltip';
 import type { UpdateOffer } from '../chrome/updates';
 import { drawChangesDocument } from '../dom/document-changes';
 import { buildIdleView } from '../views/view-builders';
 import type { Tab, ViewContext, ViewState } from '../views/view-state';
+import { startCatalogue } from './catalogue-start';
 import { callCommandData, callPollCommand } from './commands';
 import type { ControllerState } from './controller-state';
 import { adopt, pollDelays, runPoll, togglePinIn, type PollEnv } from './poll';
@@ -32,23 +34,25 @@ export async function start(controller: Controller): Promise<void> {
   const { state } = controller;
   await setupChrome({
     shellPresent: state.shellPresent,
+    sandboxOff: isSandboxOffAddress(globalThis.location?.search ?? ''),
     updateOffer: controller.updateOffer,
     selectTab: (tab) => selectTab(controller, tab),
     tipSource: () => tipSource(state),
   });
-  try {
-    state.staticData = await loadStaticData();
-  } catch {
-    // No catalogue, no analysis: the "Offline" page stays for good and no poll ever runs.
-    show(controller, buildIdleView('Offline'));
-    return;
-  }
-  const S = state.staticData;
-  const meta = new MetaStore(S, Date.now);
-  state.metaStore = meta;
+  // No catalogue, no analysis: no poll runs until there is one.
+  const catalogue = await startCatalogue({
+    load: (again) => loadStaticData({ again }),
+    newestKept: () => loadNewestCached(),
+    noteKept: (version) => showTitleNote('quiet', `Offline: game data ${version} from an earlier start`),
+    showUnavailable: () => show(controller, buildIdleView('Offline')),
+    wait: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
+  });
+  state.staticData = catalogue;
   if (state.demoMode) {
-    meta.seedDemo((name) => findItem(S, name)?.id);
+    state.metaStore = demoMetaStore(catalogue);
   } else {
+    const meta = new MetaStore(catalogue, Date.now);
+    state.metaStore = meta;
     const data = await callCommandData('read_meta');
     if (data !== undefined) meta.load(data);
   }
@@ -108,13 +112,13 @@ function selectTab(controller: Controller, tab: Tab): void {
 
 function viewContext(controller: Controller): ViewContext | undefined {
   const { state } = controller;
-  const S = state.staticData;
-  if (!S) return undefined;
+  const catalogue = state.staticData;
+  if (!catalogue) return undefined;
   return {
-    S,
+    S: catalogue,
     meta: state.metaStore,
-    pinnedThreatId: state.pinnedThreatId,
-    changeHistory: state.changeHistory,
+    pinnedThreatId: state.memory.pinnedThreatId,
+    changeHistory: state.memory.changeHistory,
     togglePin: (championId) => togglePin(controller, championId),
   };
 }

@@ -1,5 +1,5 @@
 // The view states of the three phases, built from a live snapshot, a champion-select session or
-// a game-flow phase. Pure: the plan memory goes in and the new memory comes back out.
+// a game-flow phase. Pure: the plan memory goes in and the memory after the view's plan comes back.
 import { championClass } from '../../data/knowledge';
 import type { StaticData } from '../../data/catalogue';
 import type { MetaStore } from '../../data/meta-store';
@@ -7,18 +7,14 @@ import type { GameContext } from '../../engine/live-context';
 import type { ChampSelectMember, ChampSelectSession, LivePlayer, LiveSnapshot } from '../../data/game-interfaces';
 import { playerDisplayName } from '../../engine/live-context';
 import { findChampion } from '../../data/catalogue';
-import { analyzeLive, analyzePregame, sortByPosition, type AnalysisOptions } from '../../engine/live-analysis';
-import type { BuildPlan } from '../../engine/planner';
-import type { ClientProblem, PlanMemory, TeamRow, ViewState } from './view-state';
+import { analyzeLive, analyzePregame, sortByPosition } from '../../engine/live-analysis';
+import type { PlanMemory } from '../../engine/planner';
+import type { ClientProblem, TeamRow, ViewState } from './view-state';
 
-/** The most plan changes remembered. */
-export const changeHistoryLimit = 5;
-
-/** What a view build reads of the controller. */
+/** What a view build reads of the controller; the analysis takes the statistics and the memory from it as they are. */
 export interface BuildInput {
-  readonly S: StaticData;
+  readonly catalogue: StaticData;
   readonly meta: MetaStore | undefined;
-  readonly pinnedThreatId: string | undefined;
   readonly memory: PlanMemory;
 }
 
@@ -28,26 +24,14 @@ export interface BuiltView {
   readonly memory: PlanMemory;
 }
 
-/** The memory after a plan: its slot ids, and its changes in front of the old ones, at most five. */
-export function rememberPlan(memory: PlanMemory, plan: BuildPlan | undefined): PlanMemory {
-  if (!plan) return memory;
-  const changeHistory =
-    plan.changes.length > 0 ? [...plan.changes, ...memory.changeHistory].slice(0, changeHistoryLimit) : memory.changeHistory;
-  return { prevSlots: plan.slots.map((slot) => slot.item.id), changeHistory };
-}
-
-function analysisOptions(input: BuildInput): AnalysisOptions {
-  return { meta: input.meta, pinnedThreatId: input.pinnedThreatId, prevSlots: input.memory.prevSlots };
-}
-
 /** The live view of a snapshot. */
-export function buildLiveView(input: BuildInput, snap: LiveSnapshot, demo: boolean): BuiltView {
-  const { S } = input;
-  const analysis = analyzeLive(S, snap, analysisOptions(input));
+export function buildLiveView(input: BuildInput, snapshot: LiveSnapshot, demo: boolean): BuiltView {
+  const { catalogue } = input;
+  const analysis = analyzeLive(catalogue, snapshot, input);
   const { ctx } = analysis;
   const myPosition = ctx.me?.position ?? '';
-  const allies = sortByPosition(ctx.allies.map((player) => liveRow(S, ctx, player, false, myPosition)));
-  const enemies = sortByPosition(ctx.enemies.map((player) => liveRow(S, ctx, player, true, myPosition)));
+  const allies = sortByPosition(ctx.allies.map((player) => liveRow(catalogue, ctx, player, false, myPosition)));
+  const enemies = sortByPosition(ctx.enemies.map((player) => liveRow(catalogue, ctx, player, true, myPosition)));
   const threat = analysis.threats[0];
   const view: ViewState = {
     phase: 'live',
@@ -65,13 +49,13 @@ export function buildLiveView(input: BuildInput, snap: LiveSnapshot, demo: boole
     threat,
     timing: threat && analysis.cls ? analysis.timing : undefined,
   };
-  return { view, memory: rememberPlan(input.memory, analysis.plan) };
+  return { view, memory: analysis.memory };
 }
 
-function liveRow(S: StaticData, ctx: GameContext, player: LivePlayer, enemy: boolean, myPosition: string): TeamRow {
+function liveRow(catalogue: StaticData, ctx: GameContext, player: LivePlayer, enemy: boolean, myPosition: string): TeamRow {
   const position = player.position ?? '';
   return {
-    champ: findChampion(S, player.championName),
+    champ: findChampion(catalogue, player.championName),
     name: playerDisplayName(player),
     items: player.items,
     scores: player.scores,
@@ -86,12 +70,12 @@ function liveRow(S: StaticData, ctx: GameContext, player: LivePlayer, enemy: boo
 
 /** The pregame view of a champion-select session: rows in session order, no live facts. */
 export function buildPregameView(input: BuildInput, session: ChampSelectSession): BuiltView {
-  const { S } = input;
+  const { catalogue } = input;
   const localCell = session.localPlayerCellId;
-  const allies = (session.myTeam ?? []).map((member) => sessionRow(S, member, false, localCell));
-  const enemies = (session.theirTeam ?? []).map((member) => sessionRow(S, member, true, localCell));
+  const allies = (session.myTeam ?? []).map((member) => sessionRow(catalogue, member, false, localCell));
+  const enemies = (session.theirTeam ?? []).map((member) => sessionRow(catalogue, member, true, localCell));
   const me = allies.find((row) => row.isMe)?.champ;
-  const analysis = analyzePregame(S, me, enemies, analysisOptions(input));
+  const analysis = analyzePregame(catalogue, me, enemies, input);
   const view: ViewState = {
     phase: 'pregame',
     demo: false,
@@ -106,12 +90,12 @@ export function buildPregameView(input: BuildInput, session: ChampSelectSession)
     threats: analysis.threats,
     threat: analysis.threats[0],
   };
-  return { view, memory: rememberPlan(input.memory, analysis.plan) };
+  return { view, memory: analysis.memory };
 }
 
-function sessionRow(S: StaticData, member: ChampSelectMember, enemy: boolean, localCell: number | undefined): TeamRow {
+function sessionRow(catalogue: StaticData, member: ChampSelectMember, enemy: boolean, localCell: number | undefined): TeamRow {
   const id = member.championId;
-  const champ = typeof id === 'number' && id !== 0 ? S.champByKey.get(String(id)) : undefined;
+  const champ = typeof id === 'number' && id !== 0 ? catalogue.champByKey.get(String(id)) : undefined;
   const position = !enemy && typeof member.assignedPosition === 'string' ? member.assignedPosition.toUpperCase() : '';
   return {
     champ,

@@ -58,12 +58,6 @@ export interface ViewState {
   readonly clientProblem?: ClientProblem | undefined;
 }
 
-/** The controller's memory of the last plan: its slot ids and the recent changes, newest first. */
-export interface PlanMemory {
-  readonly prevSlots: readonly number[] | undefined;
-  readonly changeHistory: readonly PlanChange[];
-}
-
 /** What the views read besides the view state, and the one thing they change: the pin. */
 export interface ViewContext {
   readonly S: StaticData;

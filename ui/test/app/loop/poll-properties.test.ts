@@ -71,7 +71,7 @@ describe('polls against hostile answers', () => {
             expect(renders).toBe(0);
             const inGame = step.script.phase === 'GameStart' || step.script.phase === 'InProgress';
             if (view?.phase === 'live' && inGame && delay === pollDelays.gameStarting) continue;
-            if (view?.phase === 'live' && delay === pollDelays.live && state.lastSnapshot === step.script.live) continue;
+            if (view?.phase === 'live' && delay === pollDelays.live && state.answers.lastSnapshot === step.script.live) continue;
             expect(delay).toBe(pollDelays.failure);
             continue;
           }

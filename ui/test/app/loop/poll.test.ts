@@ -118,7 +118,7 @@ describe('one poll', () => {
     expect(await pollAndShow(state, game.env)).toBe(60000);
     expect(game.calls).toEqual([]);
     expect(state.viewState).toMatchObject({ phase: 'live', demo: true, me: { name: 'Lux' } });
-    expect(state.lastSnapshot).toEqual(demoSnapshot(S));
+    expect(state.answers.lastSnapshot).toEqual(demoSnapshot(S));
   });
 
   test('the loading screen keeps the champion-select view from the kept session', async () => {
@@ -130,26 +130,24 @@ describe('one poll', () => {
     expect(game.calls).toEqual([live, phase]);
     expect(state.viewState).not.toBe(pregame);
     expect(state.viewState).toMatchObject({ phase: 'pregame', me: { name: 'Kayn' } });
-    expect(state.lastSession).toEqual(draftSession());
+    expect(state.answers.lastSession).toEqual(draftSession());
   });
 
   test('the phase outside champion select forgets the plan, the history, the pin and the session', async () => {
     const state = startedState();
     await pollAndShow(state, scriptedEnv({ [phase]: 'ChampSelect', [session]: draftSession() }).env);
-    state.pinnedThreatId = 'Zed';
-    state.changeHistory = someChanges;
-    expect(state.prevSlots?.length).toBeGreaterThan(0);
+    state.memory = { ...state.memory, pinnedThreatId: 'Zed', changeHistory: someChanges };
+    expect(state.memory.prevSlots?.length).toBeGreaterThan(0);
     await pollAndShow(state, scriptedEnv({ [phase]: 'ChampSelect' }).env);
-    expect(state).toMatchObject({ prevSlots: undefined, changeHistory: [], pinnedThreatId: undefined, lastSession: undefined });
+    expect(state).toMatchObject({ memory: { prevSlots: undefined, changeHistory: [], pinnedThreatId: undefined }, answers: { lastSession: undefined } });
   });
 
   test('game phases and champion select keep the pin and the plan memory', async () => {
     const state = startedState();
-    state.pinnedThreatId = 'Zed';
-    state.changeHistory = someChanges;
+    state.memory = { ...state.memory, pinnedThreatId: 'Zed', changeHistory: someChanges };
     await pollAndShow(state, scriptedEnv({ [phase]: 'GameStart' }).env);
-    expect(state.pinnedThreatId).toBe('Zed');
-    expect(state.changeHistory).toBe(someChanges);
+    expect(state.memory.pinnedThreatId).toBe('Zed');
+    expect(state.memory.changeHistory).toBe(someChanges);
   });
 
   test('a failure inside the analysis keeps the view, and the live answer still replaces the session', async () => {
@@ -161,8 +159,8 @@ describe('one poll', () => {
     expect(await pollAndShow(state, game.env)).toBe(pollDelays.failure);
     expect(game.renders()).toBe(0);
     expect(state.viewState).toBe(before);
-    expect(state.lastSnapshot).toBe(broken);
-    expect(state.lastSession).toBeUndefined();
+    expect(state.answers.lastSnapshot).toBe(broken);
+    expect(state.answers.lastSession).toBeUndefined();
   });
 });
 
@@ -188,7 +186,7 @@ describe('a game whose answer does not change (paused)', () => {
     const moved = scriptedEnv({ [live]: structuredClone(answer) });
     await pollAndShow(state, moved.env);
     expect(moved.renders()).toBe(1);
-    expect(state.lastSnapshot).not.toBe(answer);
+    expect(state.answers.lastSnapshot).not.toBe(answer);
   });
 
   test('a view that failed to draw is built again from the same answer', async () => {
@@ -202,7 +200,7 @@ describe('a game whose answer does not change (paused)', () => {
     expect(await pollAndShow(state, failing)).toBe(pollDelays.failure);
     expect(await pollAndShow(state, next.env)).toBe(pollDelays.live);
     expect(next.renders()).toBe(1);
-    expect(state.lastSnapshot).toBe(answer);
+    expect(state.answers.lastSnapshot).toBe(answer);
   });
 });
 
@@ -217,16 +215,16 @@ describe('a game whose live call fails', () => {
     const state = startedState();
     await pollAndShow(state, scriptedEnv({ [live]: practiceToolSnapshot() }).env);
     const shown = state.viewState;
-    state.changeHistory = someChanges;
+    state.memory = { ...state.memory, changeHistory: someChanges };
     const game = scriptedEnv(next);
     expect(await pollAndShow(state, game.env)).toBe(delay);
     if (kept) {
       expect(state.viewState).toBe(shown);
       expect(game.renders()).toBe(0);
-      expect(state.changeHistory).toBe(someChanges);
+      expect(state.memory.changeHistory).toBe(someChanges);
     } else {
       expect(state.viewState).toMatchObject({ phase: 'idle' });
-      expect(state.changeHistory).toEqual([]);
+      expect(state.memory.changeHistory).toEqual([]);
     }
   });
 
@@ -297,7 +295,7 @@ describe('pinning', () => {
     pinAndShow(state, env, last);
     expect(state.viewState?.threat).toMatchObject({ champ: { id: last }, manual: true });
     pinAndShow(state, env, last);
-    expect(state.pinnedThreatId).toBeUndefined();
+    expect(state.memory.pinnedThreatId).toBeUndefined();
     expect(state.viewState?.threats.map((t) => t.champ.id)).toEqual(automatic);
     expect(renders).toBe(2);
   });
@@ -307,7 +305,7 @@ describe('pinning', () => {
     await pollAndShow(state, scriptedEnv({ [live]: demoSnapshot(S) }).env);
     const automatic = state.viewState?.threats.map((t) => t.champ.id);
     pinAndShow(state, { render: () => undefined }, 'Lux');
-    expect(state.pinnedThreatId).toBe('Lux');
+    expect(state.memory.pinnedThreatId).toBe('Lux');
     expect(state.viewState?.threats.map((t) => t.champ.id)).toEqual(automatic);
   });
 

@@ -1,12 +1,12 @@
 import { describe, expect, test } from 'vitest';
-import { buildIdleView, buildLiveView, buildPregameView, rememberPlan, type BuildInput } from '../../../src/app/views/view-builders';
-import type { BuildPlan, PlanChange } from '../../../src/engine/planner';
+import { buildIdleView, buildLiveView, buildPregameView, type BuildInput } from '../../../src/app/views/view-builders';
+import { emptyPlanMemory, rememberPlan, type BuildPlan, type PlanChange } from '../../../src/engine/planner';
 import { demoSnapshot } from '../../../src/engine/demo';
 import { realStaticData, realItem } from '../../fixtures/static-data';
 import { customSession, draftSession, practiceToolSnapshot } from '../../fixtures/game-captures';
 
 const S = realStaticData();
-const fresh: BuildInput = { S, meta: undefined, pinnedThreatId: undefined, memory: { prevSlots: undefined, changeHistory: [] } };
+const fresh: BuildInput = { catalogue: S, meta: undefined, memory: emptyPlanMemory };
 const change = (text: string): PlanChange => ({ text });
 
 describe('pregame view from champion-select sessions', () => {
@@ -84,13 +84,14 @@ describe('plan memory', () => {
     { name: 'no changes keep the history', old: ['d'], changes: [], want: ['d'] },
     { name: 'six changes keep the first five', old: [], changes: ['1', '2', '3', '4', '5', '6'], want: ['1', '2', '3', '4', '5'] },
   ])('$name', ({ old, changes, want }) => {
-    const memory = rememberPlan({ prevSlots: [1], changeHistory: old.map(change) }, planWith(changes.map(change)));
+    const memory = rememberPlan({ prevSlots: [1], changeHistory: old.map(change), pinnedThreatId: 'Zed' }, planWith(changes.map(change)));
     expect(memory.changeHistory.map((c) => c.text)).toEqual(want);
     expect(memory.prevSlots).toEqual([item.id, item.id]);
+    expect(memory.pinnedThreatId).toBe('Zed');
   });
 
   test('no plan changes nothing', () => {
-    const memory = { prevSlots: [7], changeHistory: [change('x')] };
+    const memory = { prevSlots: [7], changeHistory: [change('x')], pinnedThreatId: undefined };
     expect(rememberPlan(memory, undefined)).toBe(memory);
   });
 

@@ -6,7 +6,7 @@ import { buildStaticData, findChampion, findItem, type RawCatalogue, type Static
 import { MetaStore } from '../../../src/data/meta-store';
 import { demoSnapshot } from '../../../src/engine/demo';
 import type { ChampSelectSession, LiveSnapshot } from '../../../src/data/game-interfaces';
-import type { PlanChange } from '../../../src/engine/planner';
+import { emptyPlanMemory, type PlanChange } from '../../../src/engine/planner';
 import { initialState, type ControllerState } from '../../../src/app/loop/controller-state';
 import { renderView } from '../../../src/app/loop/render';
 import { renderBuildView } from '../../../src/app/views/build-view';
@@ -63,7 +63,7 @@ function catalogue(): StaticData {
 }
 
 function input(pinnedThreatId?: string): BuildInput {
-  return { S: catalogue(), meta, pinnedThreatId, memory: { prevSlots: undefined, changeHistory: [] } };
+  return { catalogue: catalogue(), meta, memory: { ...emptyPlanMemory, pinnedThreatId } };
 }
 
 const harness: ViewsHarness = {
@@ -160,8 +160,8 @@ function drawState(state: ControllerState, tab: Tab): void {
   renderView(state.viewState, tab, {
     S: catalogue(),
     meta,
-    pinnedThreatId: state.pinnedThreatId,
-    changeHistory: state.changeHistory,
+    pinnedThreatId: state.memory.pinnedThreatId,
+    changeHistory: state.memory.changeHistory,
     togglePin: (id) => pins.push(id),
   });
 }

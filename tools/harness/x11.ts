@@ -46,6 +46,21 @@ export class X11 {
     return /not found|no such atom/.test(text) ? undefined : text;
   }
 
+  /**
+   * The first image of the window's _NET_WM_ICON (what title bars and task switchers draw): its
+   * size and how many of its pixels are not fully transparent; undefined when it has none.
+   */
+  async icon(window: string): Promise<{ width: number; height: number; opaquePixels: number } | undefined> {
+    // As plain numbers: by default xprop draws the icon as text art.
+    const text = (await output('xprop', ['-id', window, '-f', '_NET_WM_ICON', '32c', ' = $0+', '_NET_WM_ICON'], this.env)).trim();
+    if (/not found|no such atom/.test(text)) return undefined;
+    const values = text.slice(text.indexOf('=') + 1).split(',').map((part) => Number(part.trim()));
+    const [width = 0, height = 0] = values;
+    const pixels = values.slice(2, 2 + width * height);
+    // Each pixel is ARGB, alpha in the top byte.
+    return { width, height, opaquePixels: pixels.filter((pixel) => pixel >>> 24 !== 0).length };
+  }
+
   async rootProperty(name: string): Promise<string | undefined> {
     const text = (await output('xprop', ['-root', name], this.env)).trim();
     return /not found|no such atom/.test(text) ? undefined : text;

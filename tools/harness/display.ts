@@ -1,5 +1,6 @@
-// A private X display for one test file: Xvfb on a display number it picks itself, with openbox
-// managing windows (minimise, keep-above and maximise mean nothing without a window manager).
+// A private X display for one test file or one measurement: Xvfb on a display number it picks
+// itself, with openbox managing windows (minimise, keep-above and maximise mean nothing without a
+// window manager).
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { setTimeout as delay } from 'node:timers/promises';
 import { tmpdir } from 'node:os';

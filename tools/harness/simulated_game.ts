@@ -4,7 +4,7 @@ import { request } from 'node:https';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startSimulator, type Faults, type RequestRecord, type Simulator } from '../../tools/simulator/simulator';
+import { startSimulator, type Faults, type RequestRecord, type Simulator } from '../simulator/simulator';
 import { gameflowPath, livePath, type LiveSnapshot } from '../../ui/src/data/game-interfaces';
 import { launchApp, repoRoot, type LaunchOptions, type RunningApp } from './app';
 import type { Display } from './display';
