@@ -79,29 +79,55 @@ bool download_file::append(std::string_view bytes) {
     return true;
 }
 
-std::variant<mapped_file, install_failure> mapped_file::open(const std::filesystem::path& path) {
-    // The download still holds the file open for writing, so writers are shared with.
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return system_failure("cannot read " + path.string());
+// The same file: the same volume and the same file index.
+bool download_file::is_named(const std::filesystem::path& path) const {
+    const auto open = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+    const HANDLE named = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (fd_ < 0 || open == INVALID_HANDLE_VALUE || named == INVALID_HANDLE_VALUE) {
+        if (named != INVALID_HANDLE_VALUE) ::CloseHandle(named);
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION a{};
+    BY_HANDLE_FILE_INFORMATION b{};
+    const bool same = ::GetFileInformationByHandle(open, &a) && ::GetFileInformationByHandle(named, &b) &&
+                      a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+                      a.nFileIndexLow == b.nFileIndexLow;
+    ::CloseHandle(named);
+    return same;
+}
+
+// A download in progress holds its file open without sharing deletion, so removing it fails; a
+// leftover of a run that ended is removed.
+void remove_abandoned_downloads(const std::filesystem::path& folder, const std::string& stem) {
+    const std::string prefix = "." + stem + ".update-";
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::u8string wide_name = entry->path().filename().u8string();
+        const std::string name(wide_name.begin(), wide_name.end());
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+        const DWORD attributes = ::GetFileAttributesW(entry->path().c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) {
+            continue;
+        }
+        ::DeleteFileW(entry->path().c_str());
+    }
+}
+
+std::variant<mapped_file, install_failure> mapped_file::of(const download_file& file) {
+    // The download's own handle, not whatever its path names by now.
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.fd_));
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file, &size)) {
-        const auto failed = system_failure("cannot read " + path.string());
-        ::CloseHandle(file);
-        return failed;
-    }
-    if (size.QuadPart == 0) {  // nothing to map; an empty view
-        ::CloseHandle(file);
-        return mapped_file(nullptr, 0);
-    }
-    const HANDLE mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileSizeEx(handle, &size)) return system_failure("cannot read " + file.path_.string());
+    if (size.QuadPart == 0) return mapped_file(nullptr, 0);  // nothing to map; an empty view
+    const HANDLE mapping = ::CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
     void* data = mapping ? ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
     const DWORD error = ::GetLastError();
     if (mapping) ::CloseHandle(mapping);  // the view keeps the mapping
-    ::CloseHandle(file);
     if (data == nullptr) {
         ::SetLastError(error);
-        return system_failure("cannot read " + path.string());
+        return system_failure("cannot read " + file.path_.string());
     }
     return mapped_file(data, static_cast<std::size_t>(size.QuadPart));
 }
@@ -121,7 +147,9 @@ std::optional<install_failure> install_artifact(const std::filesystem::path& exe
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
         return install_failure{executable.string() + " is not a regular file"};
     }
-    // A file open for writing cannot be renamed: flushed to disk and closed first.
+    // Only the file that was verified: checked while it is still open, as it must be closed to be
+    // renamed (a file open for writing cannot be).
+    if (!artifact.is_named(artifact.path_)) return install_failure{"the update's file was changed after its check; nothing was installed"};
     if (::_commit(artifact.fd_) != 0) return runtime_failure("cannot write the new program");
     ::_close(std::exchange(artifact.fd_, -1));
     const auto remove_artifact = [&artifact] { ::DeleteFileW(artifact.path_.c_str()); };
