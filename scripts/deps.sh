@@ -20,6 +20,12 @@ test_packages=(webkit2gtk-driver chromium clang libclang-rt-dev lintian desktop-
 # (the facts file is exported by it).
 stats_packages=(build-essential cmake pkg-config ninja-build libsimdjson-dev zlib1g-dev libopenmpi-dev openmpi-bin
   libgtest-dev python3 libcurl4-openssl-dev ca-certificates libcpp-httplib-dev libssl-dev)
+# The Windows build (./run --windows, and its suite in ./test): mingw-w64's cross compiler with
+# posix threads, Wine to run its tests, and what scripts/windows-libraries.sh needs to build
+# Debian's source packages for Windows (dpkg-dev unpacks them, OpenSSL's build is make and perl;
+# GoogleTest is built from the sources the googletest package installs).
+windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 cmake ninja-build pkg-config dpkg-dev make perl
+  googletest nodejs)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

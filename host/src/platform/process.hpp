@@ -36,4 +36,8 @@ struct finished_program {
 // when it cannot be started.
 std::variant<finished_program, std::string> run_to_end(const std::vector<std::string>& arguments);
 
+// Windows only: opens `file` through the shell's "open" verb with `arguments` (an installer hands
+// over this way); the failure carries the system's own text. Nothing once it has started.
+std::optional<std::string> open_with_shell(const std::filesystem::path& file, const std::vector<std::string>& arguments);
+
 }  // namespace rarezaru::platform

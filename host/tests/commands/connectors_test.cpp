@@ -205,7 +205,8 @@ TEST_P(TimeLimit, EndsACallToAServerThatNeverAnswers) {
 
     const auto elapsed = std::chrono::steady_clock::now() - started;
     ASSERT_FALSE(result.ok()) << result.value();
-    EXPECT_THAT(result.error(), ::testing::ContainsRegex("[Tt]imed? ?out"));
+    // "timed out", "Timeout": in the simple syntax that GoogleTest has on Windows.
+    EXPECT_THAT(result.error(), ::testing::ContainsRegex("imed? ?out"));
     EXPECT_THAT(result.error(), Not(HasSubstr(test_password)));
     EXPECT_LT(elapsed, std::chrono::seconds(10));
 }
@@ -631,6 +632,7 @@ TEST(DefaultCommands, LcuGetReadsTheLockfileNamedByTheEnvironment) {
     EXPECT_THAT(result.error(), HasSubstr("Failed to connect"));
 }
 
+#ifndef _WIN32  // on Windows they are the real candidates (the platform tests)
 // On Linux the game's Windows install folders name nothing: looked up as they stand, they would be
 // relative paths under whatever the working folder is.
 TEST(DefaultCommands, LcuGetLooksInNoWindowsFolder) {
@@ -647,6 +649,7 @@ TEST(DefaultCommands, LcuGetLooksInNoWindowsFolder) {
     EXPECT_EQ(lcu_get("/lol-gameflow/v1/gameflow-phase", program_lockfile_candidates(), clients.lcu).error(),
               "lockfile-not-found");
 }
+#endif
 
 }  // namespace
 }  // namespace rarezaru::commands

@@ -1,9 +1,11 @@
 #include "loopback_servers.hpp"
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <stdexcept>
 #include <utility>
@@ -11,10 +13,16 @@
 namespace rarezaru::commands::testing {
 namespace {
 
+#ifdef _WIN32
+void close_socket(socket_t socket) { ::closesocket(socket); }
+#else
+void close_socket(socket_t socket) { ::close(socket); }
+#endif
+
 // A TCP socket bound to 127.0.0.1 on a free port; returns the socket and its port.
-std::pair<int, int> bind_loopback_socket() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) throw std::runtime_error("socket failed");
+std::pair<socket_t, int> bind_loopback_socket() {
+    const socket_t fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd == INVALID_SOCKET) throw std::runtime_error("socket failed");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -22,7 +30,7 @@ std::pair<int, int> bind_loopback_socket() {
     socklen_t length = sizeof address;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(fd);
+        close_socket(fd);
         throw std::runtime_error("bind failed");
     }
     return {fd, ntohs(address.sin_port)};
@@ -42,9 +50,14 @@ https_test_server::https_test_server(const key_and_certificate& identity, httpli
     server_.set_keep_alive_timeout(2);
     // SO_REUSEADDR lets the fixed port be bound again while an earlier run's connections sit in
     // TIME_WAIT, yet still refuses a port that another program is listening on.
+    // Windows' SO_REUSEADDR would let the port be taken from a listener: there it is bound without.
     server_.set_socket_options([](socket_t sock) {
+#ifdef _WIN32
+        static_cast<void>(sock);
+#else
         const int on = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+#endif
     });
     if (port == 0) {
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -69,16 +82,16 @@ https_test_server::~https_test_server() {
 silent_listener::silent_listener() {
     std::tie(socket_, port_) = bind_loopback_socket();
     if (::listen(socket_, 8) != 0) {
-        ::close(socket_);
+        close_socket(socket_);
         throw std::runtime_error("listen failed");
     }
 }
 
-silent_listener::~silent_listener() { ::close(socket_); }
+silent_listener::~silent_listener() { close_socket(socket_); }
 
 int closed_port() {
     const auto [fd, port] = bind_loopback_socket();
-    ::close(fd);
+    close_socket(fd);
     return port;
 }
 

@@ -45,7 +45,7 @@ public:
     [[nodiscard]] int port() const { return port_; }
 
 private:
-    int socket_ = -1;
+    socket_t socket_ = INVALID_SOCKET;
     int port_ = -1;
 };
 

@@ -135,6 +135,9 @@ TEST(ReadMetaMembers, KeepInTheFilesOrder) {
 }
 
 // The program's own read_meta looks in the XDG data folder first.
+// The Linux defaults: the XDG data folder, and no "data" beside the working folder. Windows' known
+// folder is checked by the platform tests there.
+#ifndef _WIN32
 TEST(ReadMetaDefaults, ReadsTheFileUnderTheUsersDataFolder) {
     const testing::temp_folder data_home;
     data_home.write("Rarezaru/meta.json", R"({"schema": 7})");
@@ -161,6 +164,7 @@ TEST(ReadMetaDefaults, LooksInNoDataFolderUnderTheWorkingFolder) {
     ASSERT_FALSE(result.ok()) << result.value();
     EXPECT_EQ(result.error(), "no-meta");
 }
+#endif
 
 // A file past the size limit is refused unread, like an unreadable one, and the search goes on.
 TEST(ReadMetaSize, AFileOverTheLimitIsSkipped) {

@@ -1,5 +1,13 @@
 #include "test_support.hpp"
 
+#include "platform/platform.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <random>
+#endif
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -8,11 +16,25 @@
 
 namespace rarezaru::commands::testing {
 
+#ifdef _WIN32
+temp_folder::temp_folder() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto candidate = std::filesystem::temp_directory_path() / ("rarezaru-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+#else
 temp_folder::temp_folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "rarezaru-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
 }
+#endif
 
 temp_folder::~temp_folder() {
     std::error_code ignored;
@@ -30,6 +52,18 @@ std::filesystem::path temp_folder::write(const std::filesystem::path& relative, 
 
 namespace {
 
+#ifdef _WIN32
+// The process's own environment, which the platform layer reads, in UTF-16; an empty value is set,
+// not removed.
+void set_or_unset(const char* name, const std::optional<std::string>& value) {
+    const std::wstring wide_name = std::filesystem::u8path(name).wstring();
+    if (value) {
+        ::SetEnvironmentVariableW(wide_name.c_str(), std::filesystem::u8path(*value).wstring().c_str());
+    } else {
+        ::SetEnvironmentVariableW(wide_name.c_str(), nullptr);
+    }
+}
+#else
 void set_or_unset(const char* name, const std::optional<std::string>& value) {
     if (value) {
         ::setenv(name, value->c_str(), 1);
@@ -37,12 +71,13 @@ void set_or_unset(const char* name, const std::optional<std::string>& value) {
         ::unsetenv(name);
     }
 }
+#endif
 
 }  // namespace
 
 scoped_environment_variable::scoped_environment_variable(const char* name, const std::optional<std::string>& value)
     : name_(name) {
-    if (const char* previous = std::getenv(name)) previous_ = previous;
+    previous_ = platform::environment_variable(name);
     set_or_unset(name, value);
 }
 

@@ -17,6 +17,12 @@
 #include <string>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#endif
+
 namespace rarezaru::update {
 namespace {
 
@@ -221,7 +227,15 @@ TEST(Updater, ARefusedUpdateLeavesTheOldProgramByteForByte) {
     }
 }
 
-// The process's peak resident memory so far, in bytes (VmHWM).
+// The process's peak resident memory so far, in bytes (VmHWM; the peak working set on Windows).
+#ifdef _WIN32
+std::size_t peak_resident_bytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!::K32GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) ADD_FAILURE() << "no memory counters";
+    return counters.PeakWorkingSetSize;
+}
+#else
 std::size_t peak_resident_bytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -231,6 +245,7 @@ std::size_t peak_resident_bytes() {
     ADD_FAILURE() << "no VmHWM in /proc/self/status";
     return 0;
 }
+#endif
 
 // The download goes to a file as it arrives: an artifact without end fills the file up to the cap,
 // never the memory, and the file goes with the failure.
