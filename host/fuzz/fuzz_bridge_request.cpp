@@ -25,7 +25,6 @@ struct idle_runtime : shell::runtime {
         task();
         return true;
     }
-    void post(std::function<void()> work) override { work(); }
     void emit(std::uint64_t, const nlohmann::json&) override {}
     void exit(int) override {}
     void restart() override {}

@@ -123,7 +123,7 @@ std::variant<mapped_file, install_failure> mapped_file::of(const download_file& 
     // The download's own handle, not whatever its path names by now.
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.descriptor()));
     LARGE_INTEGER size{};
-    if (handle == INVALID_HANDLE_VALUE || !::GetFileSizeEx(handle, &size)) return system_failure("cannot read " + file.path_.string());
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileSizeEx(handle, &size)) return system_failure("cannot read " + file.path().string());
     if (size.QuadPart == 0) return mapped_file(nullptr, 0);  // nothing to map; an empty view
     const HANDLE mapping = ::CreateFileMappingW(handle, nullptr, PAGE_READONLY, 0, 0, nullptr);
     void* data = mapping ? ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
@@ -131,7 +131,7 @@ std::variant<mapped_file, install_failure> mapped_file::of(const download_file& 
     if (mapping) ::CloseHandle(mapping);  // the view keeps the mapping
     if (data == nullptr) {
         ::SetLastError(error);
-        return system_failure("cannot read " + file.path_.string());
+        return system_failure("cannot read " + file.path().string());
     }
     return mapped_file(data, static_cast<std::size_t>(size.QuadPart));
 }

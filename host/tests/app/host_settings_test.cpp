@@ -75,7 +75,12 @@ TEST(test_overrides, replace_only_the_update_settings_that_are_set) {
     EXPECT_EQ(overridden.artifact_download.root_certificate_pem, "-----BEGIN CERTIFICATE-----");
     EXPECT_EQ(overridden.executable, "/opt/rarezaru/rarezaru");
     EXPECT_EQ(overridden.running_version, built_in.update.running_version);
-    EXPECT_EQ(overridden.platform.keys(), (std::vector<std::string>{"linux-x86_64-deb", "linux-x86_64"}));
+#ifdef _WIN32
+    const std::string system_key = "windows-x86_64";
+#else
+    const std::string system_key = "linux-x86_64";
+#endif
+    EXPECT_EQ(overridden.platform.keys(), (std::vector<std::string>{system_key + "-deb", system_key}));
 }
 
 // The shell's two overrides: only RAREZARU_TEST_FAULT=shell forces its failure (=context fails the

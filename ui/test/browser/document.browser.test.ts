@@ -37,12 +37,12 @@ describe('the document and its style', () => {
     });
   });
 
-  test('the drag-region marker sits on exactly the title bar, its left group, logo, title and version', async () => {
+  test('the drag-region marker sits on exactly the title bar, its left group, logo, title, version and notes', async () => {
     await withFrame(browser, {}, async (page) => {
       const marked = await page.evaluate(() =>
         [...document.querySelectorAll('[data-rarezaru-drag-region]')].map((element) => element.id || element.className),
       );
-      expect(marked).toEqual(['titlebar', 'tb-left', 'tb-logo', 'tb-title', 'tb-ver']);
+      expect(marked).toEqual(['titlebar', 'tb-left', 'tb-logo', 'tb-title', 'tb-ver', 'tb-note', 'tb-warn']);
     });
   });
 

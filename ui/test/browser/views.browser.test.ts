@@ -547,21 +547,22 @@ describe('build page', () => {
 
 describe('idle page', () => {
   test.each([
-    ['Matchmaking', 'Matchmaking'],
-    ['ReadyCheck', 'Match found'],
-    ['GameStart', 'Game starting'],
-    ['InProgress', 'Game starting'],
-    ['Offline', 'Waiting for League'],
-    ['', 'Waiting for League'],
-    ['Lobby', 'Waiting for League'],
-    ['constructor', 'Waiting for League'],
-  ])('phase "%s" says "%s"', async (idlePhase, text) => {
+    ['Matchmaking', 'Matchmaking', []],
+    ['ReadyCheck', 'Match found', []],
+    ['GameStart', 'Game starting', []],
+    ['InProgress', 'Game starting', []],
+    // "Offline" is the page's own phase while no game data could be loaded: it says why.
+    ['Offline', 'Waiting for League', ["The game's data could not be downloaded; trying again."]],
+    ['', 'Waiting for League', []],
+    ['Lobby', 'Waiting for League', []],
+    ['constructor', 'Waiting for League', []],
+  ])('phase "%s" says "%s"', async (idlePhase, text, problemLines) => {
     await views.page.evaluate((idlePhase) => {
       window.viewsHarness.draw({ phase: 'idle', demo: false, allies: [], enemies: [], recs: [], behind: false, threats: [], idlePhase });
     }, idlePhase);
     expect(await textsOf(views.page, '#view h2')).toEqual([text]);
     expect(await countOf(views.page, '#view .idle-box .idle-logo')).toBe(1);
-    expect(await countOf(views.page, '#view .idle-problem')).toBe(0);
+    expect(await textsOf(views.page, '#view .idle-problem')).toEqual(problemLines);
   });
 
   test.each([
