@@ -1,7 +1,7 @@
 // The app on a machine that cannot reach the game's static-data service: with a catalogue kept by
 // an earlier start it starts from that, follows the game and says so in its title bar; with none
 // kept, the idle view names the problem and the app goes on by itself once the service answers.
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readdir, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
@@ -9,6 +9,7 @@ import { offlineLine } from '../ui/src/app/views/idle-view';
 import { appBinary, launchApp, type RunningApp } from '../tools/harness/app';
 import { startDisplay, type Display } from '../tools/harness/display';
 import { waitForView } from '../tools/harness/page_view';
+import { waitFor } from '../tools/harness/processes';
 import { launchAgainst, startSimulatedGame, type SimulatedGame } from '../tools/harness/simulated_game';
 import { compiledStaticDataUrl, staticDataFor, type StaticDataService } from './support/static_data';
 import type { Session } from '../tools/harness/webdriver';
@@ -37,6 +38,17 @@ async function launched(app: Promise<RunningApp>): Promise<RunningApp> {
   return running;
 }
 
+/** The bytes of the web view's local-storage files under `folder` (the database and its journal). */
+async function localStorageBytes(folder: string): Promise<number> {
+  let total = 0;
+  for (const entry of await readdir(folder, { withFileTypes: true })) {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) total += await localStorageBytes(path);
+    else if (entry.isFile() && /localstorage/i.test(path)) total += (await stat(path)).size;
+  }
+  return total;
+}
+
 /** The title bar's quiet note, or null while it is hidden. */
 function titleNote(session: Session): Promise<string | null> {
   return session.execute<string | null>(`const note = document.querySelector('#tb-note'); return note.hidden ? null : note.textContent;`);
@@ -54,6 +66,9 @@ describe('with a catalogue kept by an earlier start', () => {
     try {
       await waitForView(earlier.session, 'the demo game', (view) => view.phase === 'live');
       expect(await titleNote(earlier.session)).toBeNull();
+      // The web engine writes local storage to disk a moment after the page sets it; a stop before
+      // then would leave nothing kept. The kept catalogue is some hundreds of kilobytes.
+      await waitFor('the kept catalogue written to disk', async () => ((await localStorageBytes(home)) > 300_000 ? true : undefined), 20000);
     } finally {
       await earlier.stop();
       await service.close();
