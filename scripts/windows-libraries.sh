@@ -12,6 +12,10 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 cache=${RAREZARU_CACHE:-$HOME/.cache/rarezaru}/mingw-w64
 jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p "$cache"
+# Two checkouts building at once would each remove and rebuild the other's half-made prefix: one
+# build at a time, the others waiting for it and then finding its prefixes complete.
+exec 9>"$cache/.lock"
+flock 9
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
