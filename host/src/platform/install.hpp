@@ -34,6 +34,9 @@ public:
     [[nodiscard]] bool is_named(const std::filesystem::path& path) const;
     // The open file, for the system calls that verify, flush and install it; -1 once kept or moved.
     [[nodiscard]] int descriptor() const { return fd_; }
+    // Flushes the file to disk and renames it, while it is still open, to `file_name` in its folder,
+    // over any file of that name; path() then gives the new name.
+    std::optional<install_failure> rename_to(const std::string& file_name);
     // Closes the file and leaves it where it is: it has been installed or handed over.
     void keep();
 
@@ -71,34 +74,34 @@ private:
     std::size_t size_ = 0;
 };
 
-// Installs a verified artifact, downloaded into `artifact` beside the program at `executable`, in
-// its place. Only that very file is installed: if its path names another file by then (another
-// program of the same user swapped it after the check), the install is undone and fails.
+// Installs a verified bare executable ("bin" kind), downloaded into `artifact` beside the program at
+// `executable`, in its place. Only that very file is installed: if its path names another file by
+// then (another program of the same user swapped it after the check), the install is undone and
+// fails.
 //
-// Linux (install_linux.cpp): the artifact is the new executable. The file is flushed to disk, made
-// executable and renamed over the old file in one step (both are in the same folder, so one file
-// system; the two are exchanged, so that the old one can be put back). Until then the old file is
-// untouched, so a failure at any point (or a crash, or a full disk) leaves the old program exactly
-// as it was; the artifact's file is removed on failure.
+// Linux: the file is flushed to disk, made executable and renamed over the old file in one step
+// (both are in the same folder, so one file system; the two are exchanged, so that the old one can
+// be put back). Until then the old file is untouched, so a failure at any point (or a crash, or a
+// full disk) leaves the old program exactly as it was; the artifact's file is removed on failure.
 // The running process keeps its old image; the page then asks the process service to relaunch.
 //
-// Windows (install_windows.cpp, the port's job): the artifact is the NSIS installer. Start it
-// through the shell's "open" verb with the passive-mode arguments, and once it has started end the
-// program at once with status 0 so that the installer can replace the executable (the relaunch the
-// page asks for then never runs). If it cannot be started, fail with the system's error and keep
-// running.
+// Windows: always fails. A Windows build is updated by its installer (hand_installer_over), which
+// knows every file of the install and waits until the program has ended before replacing them.
 std::optional<install_failure> install_artifact(const std::filesystem::path& executable, download_file& artifact);
 
-// Where a package is downloaded and waits for the system's installer: the user's cache folder,
-// which outlives this program.
+// Where an installer is downloaded and waits for the system to run it: "updates" in the user's cache
+// folder, which outlives this program (%LOCALAPPDATA%\Rarezaru\cache\updates on Windows).
 std::filesystem::path package_folder();
 
-// Installs a verified Debian package (install_package_linux.cpp), downloaded into `package` in
-// package_folder(): renames it to `file_name` there and opens it with the desktop's default program
-// for Debian packages. If the name then holds another file than the one verified, it is removed and
-// nothing is handed over. Nothing once that program has started; the caller then ends the program so
-// that the installer can replace it. Fails when no program is set for Debian packages or it cannot
-// be started.
-std::optional<install_failure> hand_package_to_installer(download_file& package, const std::string& file_name);
+// Hands a verified installer over to the system: a Debian package on Linux, opened with the
+// desktop's default program for Debian packages; the NSIS installer on Windows, started through the
+// shell's "open" verb with the parameters "/PASSIVE". The installer, downloaded into `installer`, is
+// first renamed to `file_name` in the folder it was downloaded into (the only file kept there), so
+// that whatever runs it never sees half a file and an installer has the name the shell starts it
+// by. If that name then holds another file than the one verified, it is removed and nothing is
+// started. Nothing once the installer has started; the caller then ends the program so that the
+// installer can replace it. Fails when the installer cannot be started (on Linux, also when no
+// program is set for Debian packages), with the system's own text.
+std::optional<install_failure> hand_installer_over(download_file& installer, const std::string& file_name);
 
 }  // namespace rarezaru::platform

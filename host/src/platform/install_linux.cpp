@@ -82,20 +82,6 @@ std::variant<download_file, install_failure> download_file::create(const std::fi
     return download_file(fd, std::filesystem::path(path.data()));
 }
 
-download_file::download_file(download_file&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::exchange(other.path_, {})) {}
-
-download_file& download_file::operator=(download_file&& other) noexcept {
-    if (this != &other) {
-        discard();
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::exchange(other.path_, {});
-    }
-    return *this;
-}
-
-download_file::~download_file() { discard(); }
-
 void download_file::keep() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
@@ -105,6 +91,13 @@ void download_file::discard() {
     ::close(fd_);
     ::unlink(path_.c_str());
     fd_ = -1;
+}
+
+std::optional<install_failure> download_file::rename_to(const std::string& file_name) {
+    const std::filesystem::path renamed = path_.parent_path() / file_name;
+    if (::fsync(fd_) != 0 || ::rename(path_.c_str(), renamed.c_str()) != 0) return system_failure("cannot write " + renamed.string());
+    path_ = renamed;
+    return std::nullopt;
 }
 
 bool download_file::is_named(const std::filesystem::path& path) const {

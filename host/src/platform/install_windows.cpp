@@ -1,10 +1,10 @@
-#include "platform/install.hpp"
+#include "platform/install_common.hpp"
 
+#include "platform/process.hpp"
 #include "platform/system_text_windows.hpp"
 
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include <random>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace rarezaru::platform {
 namespace {
@@ -19,16 +20,12 @@ namespace {
 install_failure system_failure(const std::string& what) {
     return install_failure{what + ": " + windows::error_text(::GetLastError())};
 }
-install_failure runtime_failure(const std::string& what) { return install_failure{what + ": " + std::strerror(errno)}; }
-
-// Where the running program's file goes while the new one takes its place: Windows lets a running
-// program's file be renamed but not removed. The next update removes it, once that program ended.
-std::filesystem::path set_aside_path(const std::filesystem::path& executable) {
-    return executable.parent_path() / (L"." + executable.filename().wstring() + L".old");
-}
 
 }  // namespace
 
+// Opened with the right to rename it, so that it is renamed through its own handle once verified,
+// and sharing reading only: while the download holds it, no one else can write, rename or remove
+// it, which also tells it from the leftover of a run that has ended.
 std::variant<download_file, install_failure> download_file::create(const std::filesystem::path& folder, const std::string& stem) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -41,26 +38,22 @@ std::variant<download_file, install_failure> download_file::create(const std::fi
         name += ".update-";
         for (int i = 0; i < 6; ++i) name += letters[random() % letters.size()];
         std::filesystem::path path = folder / std::filesystem::path(std::u8string(name.begin(), name.end()));
-        const int fd = ::_wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-        if (fd >= 0) return download_file(fd, std::move(path));
-        if (errno != EEXIST) break;
+        const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+            break;
+        }
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+        if (fd < 0) {
+            ::CloseHandle(handle);
+            ::DeleteFileW(path.c_str());
+            return install_failure{"cannot create a file in " + folder.string() + ": " + std::strerror(errno)};
+        }
+        return download_file(fd, std::move(path));
     }
-    return runtime_failure("cannot create a file in " + folder.string());
+    return system_failure("cannot create a file in " + folder.string());
 }
-
-download_file::download_file(download_file&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::exchange(other.path_, {})) {}
-
-download_file& download_file::operator=(download_file&& other) noexcept {
-    if (this != &other) {
-        discard();
-        fd_ = std::exchange(other.fd_, -1);
-        path_ = std::exchange(other.path_, {});
-    }
-    return *this;
-}
-
-download_file::~download_file() { discard(); }
 
 void download_file::keep() {
     if (fd_ >= 0) ::_close(std::exchange(fd_, -1));
@@ -81,6 +74,25 @@ bool download_file::append(std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// Through the open handle: the file renamed is the file verified, whatever its old name holds.
+std::optional<install_failure> download_file::rename_to(const std::string& file_name) {
+    const std::filesystem::path renamed = path_.parent_path() / std::filesystem::path(std::u8string(file_name.begin(), file_name.end()));
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+    const std::wstring& name = renamed.native();
+    // The record ends in the name, of any length.
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, name.data(), name.size() * sizeof(wchar_t));
+    if (::_commit(fd_) != 0 || !::SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size()))) {
+        return system_failure("cannot write " + renamed.string());
+    }
+    path_ = renamed;
+    return std::nullopt;
 }
 
 // The same file: the same volume and the same file index.
@@ -143,49 +155,16 @@ mapped_file::~mapped_file() {
     if (data_) ::UnmapViewOfFile(data_);
 }
 
-// The running program's file cannot be replaced or removed, only renamed: it is renamed aside, then
-// the new file renamed into its place. A failure at either step leaves the old program at its path.
-std::optional<install_failure> install_artifact(const std::filesystem::path& executable, download_file& artifact) {
-    const DWORD attributes = ::GetFileAttributesW(executable.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return system_failure("cannot read " + executable.string());
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
-        return install_failure{executable.string() + " is not a regular file"};
-    }
-    // Only the file that was verified: checked while it is still open, as it must be closed to be
-    // renamed (a file open for writing cannot be).
-    if (!artifact.is_named(artifact.path())) return install_failure{"the update's file was changed after its check; nothing was installed"};
-    if (::_commit(artifact.descriptor()) != 0) return runtime_failure("cannot write the new program");
-    artifact.keep();
-    const auto remove_artifact = [&artifact] { ::DeleteFileW(artifact.path().c_str()); };
-
-    const std::filesystem::path aside = set_aside_path(executable);
-    // Left by the update before this one; its program has ended since.
-    if (!::DeleteFileW(aside.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        auto failed = system_failure("cannot remove the previous program " + aside.string());
-        remove_artifact();
-        return failed;
-    }
-    if (!::MoveFileExW(executable.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        auto failed = system_failure("cannot replace " + executable.string());
-        remove_artifact();
-        return failed;
-    }
-    if (!::MoveFileExW(artifact.path().c_str(), executable.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        auto failed = system_failure("cannot replace " + executable.string());
-        ::MoveFileExW(aside.c_str(), executable.c_str(), MOVEFILE_WRITE_THROUGH);
-        remove_artifact();
-        return failed;
-    }
-    // Succeeds only when the old program is not running (a test, an update applied from outside it).
-    ::DeleteFileW(aside.c_str());
-    return std::nullopt;
+std::optional<install_failure> install_artifact(const std::filesystem::path&, download_file&) {
+    return install_failure{"a Windows build is updated by its installer, not by replacing its program file"};
 }
 
-// Debian packages exist only on Linux; a Windows build never hands one over.
-std::filesystem::path package_folder() { return std::filesystem::temp_directory_path(); }
-
-std::optional<install_failure> hand_package_to_installer(download_file&, const std::string&) {
-    return install_failure{"a Debian package cannot be installed on Windows"};
+// The NSIS installer, in passive mode: it shows its progress, asks nothing, waits until this program
+// has ended before it replaces any file, and starts the installed program when it is done.
+std::optional<install_failure> hand_installer_over(download_file& installer, const std::string& file_name) {
+    if (auto failed = place_installer(installer, file_name)) return failed;
+    if (auto failed = open_with_shell(installer.path(), {"/PASSIVE"})) return install_failure{std::move(*failed)};
+    return std::nullopt;
 }
 
 }  // namespace rarezaru::platform

@@ -33,6 +33,16 @@ namespace {
 
 constexpr std::string_view busy_text = "an update is already being downloaded or installed";
 
+// Whether a build of `kind` is updated by handing its installer to the system ("deb": a Debian
+// package; "nsis": the Windows installer) rather than by replacing its file ("bin").
+bool updated_by_installer(const std::string& kind) { return kind == "deb" || kind == "nsis"; }
+
+// The name the installer is handed over under: a package installer shows it, and the Windows shell
+// starts a program only by its ".exe" name.
+std::string installer_name(const std::string& kind, const std::string& version) {
+    return kind == "deb" ? "rarezaru_" + version + ".deb" : "Rarezaru-" + version + "-setup.exe";
+}
+
 }  // namespace
 
 updater::updater(updater_settings settings) : settings_(std::move(settings)) {}
@@ -41,8 +51,8 @@ void updater::remove_leftovers() { platform::remove_abandoned_downloads(download
 
 std::filesystem::path updater::download_folder() const {
     // Where the install needs it: beside the executable, so that installing is one rename, or in
-    // the folder a package waits in for the system's installer.
-    return settings_.platform.kind == "deb" ? platform::package_folder() : settings_.executable.parent_path();
+    // the folder an installer waits in for the system to run it.
+    return updated_by_installer(settings_.platform.kind) ? settings_.package_folder : settings_.executable.parent_path();
 }
 
 std::string updater::download_stem() const { return settings_.executable.filename().string(); }
@@ -153,9 +163,10 @@ std::optional<update_failure> updater::install_locked_out(const std::string& ver
         artifact = std::move(verified_);
         verified_.reset();
     }
-    if (settings_.platform.kind == "deb") {
-        // The package's files belong to the package manager: its installer replaces them.
-        if (const auto failed = platform::hand_package_to_installer(artifact->file, "rarezaru_" + version + ".deb")) {
+    if (updated_by_installer(settings_.platform.kind)) {
+        // The installed files belong to the installer (the package manager's, or the Windows one
+        // that knows every file of the install): it replaces them, and this program ends for it.
+        if (const auto failed = platform::hand_installer_over(artifact->file, installer_name(settings_.platform.kind, version))) {
             return update_failure{"the update could not be installed: " + failed->reason};
         }
         if (settings_.end_after_handover) settings_.end_after_handover();

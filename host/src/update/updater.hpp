@@ -22,8 +22,11 @@ struct updater_settings {
     std::filesystem::path executable;  // the file an update replaces
     download_settings manifest_download;
     download_settings artifact_download;
-    // A packaged install ("deb" kind) runs this once the system's installer has the package.
+    // An install updated by an installer ("deb", "nsis" kinds) runs this once the system has started
+    // it, so that the installer can replace the program.
     std::function<void()> end_after_handover;
+    // Where such an installer is downloaded into and waits for the system (platform::package_folder()).
+    std::filesystem::path package_folder;
 };
 
 // The compiled-in settings, for the program at `executable`. What an automation build may
@@ -43,8 +46,9 @@ struct update_failure {
 };
 
 // The self-update flow, without any window: check, then download (into a file beside the
-// executable, or in the package folder for a package, verified from that file and kept there),
-// then install (which renames or hands over that very file). Each step only acts on what the step
+// executable, or in the package folder for an installer, verified from that file and kept there),
+// then install (which renames that very file over the executable, or hands it over to the system
+// as the installer it is: "deb" and "nsis" kinds). Each step only acts on what the step
 // before it produced for the same version, so nothing unverified is ever installed. The steps
 // block on the network and run on worker threads; they may be called from several threads, and a
 // download or install started while another runs is refused.
