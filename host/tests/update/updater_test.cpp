@@ -418,22 +418,47 @@ TEST(BuiltInSettings, DownloadInstallersIntoTheUsersUpdatesFolder) {
     EXPECT_EQ(built_in_settings("rarezaru").package_folder, platform::package_folder());
 }
 
+// Runs this test program again with only `test_name`, and tells whether it ended with status 0.
+bool ends_with_status_zero(const std::string& test_name) {
+    const std::string filter = "--gtest_filter=" + test_name;
+#ifdef _WIN32
+    std::wstring line = L"\"" + platform::executable_path().value().native() + L"\" " + std::wstring(filter.begin(), filter.end());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+        ADD_FAILURE() << "cannot start the test program again";
+        return false;
+    }
+    ::WaitForSingleObject(started.hProcess, INFINITE);
+    DWORD status = 1;
+    ::GetExitCodeProcess(started.hProcess, &status);
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);
+    return status == 0;
+#else
+    const std::u8string self = platform::executable_path().value().u8string();
+    const auto ran = platform::run_to_end({std::string(self.begin(), self.end()), filter});
+    if (const auto* failed = std::get_if<std::string>(&ran)) ADD_FAILURE() << *failed;
+    return std::holds_alternative<platform::finished_program>(ran) && std::get<platform::finished_program>(ran).succeeded;
+#endif
+}
+
 TEST(BuiltInSettings, EndTheProgramWithStatusZeroAfterAHandOver) {
-    if (platform::environment_variable(end_after_handover_variable)) {
-        std::fputs("ending after the hand-over\n", stderr);
+    if (const auto marker = platform::environment_variable(end_after_handover_variable)) {
+        // The child: says it got here, then ends as the program does after a hand-over.
+        std::ofstream(*marker, std::ios::binary) << "ending";
         built_in_settings("rarezaru").end_after_handover();
         FAIL() << "the program went on after its end";
     }
-    const auto self = platform::executable_path();
-    ASSERT_TRUE(self);
-    const std::u8string self_text = self->u8string();
-    const support::scoped_environment_variable as_child(end_after_handover_variable, "1");
-    const auto ran = platform::run_to_end(
-        {std::string(self_text.begin(), self_text.end()), "--gtest_filter=BuiltInSettings.EndTheProgramWithStatusZeroAfterAHandOver"});
-    ASSERT_TRUE(std::holds_alternative<platform::finished_program>(ran)) << std::get<std::string>(ran);
-    const auto& finished = std::get<platform::finished_program>(ran);
-    EXPECT_TRUE(finished.succeeded) << finished.error_output;
-    EXPECT_THAT(finished.error_output, HasSubstr("ending after the hand-over"));
+    const support::temp_folder folder;
+    const auto marker = folder.path() / "ending";
+    const std::u8string marker_text = marker.u8string();
+    const support::scoped_environment_variable as_child(end_after_handover_variable,
+                                                        std::string(marker_text.begin(), marker_text.end()));
+    EXPECT_TRUE(ends_with_status_zero("BuiltInSettings.EndTheProgramWithStatusZeroAfterAHandOver"));
+    // It ended through the end after a hand-over, not by running no test.
+    EXPECT_EQ(read_file(marker), "ending");
 }
 
 #ifdef _WIN32
