@@ -266,7 +266,7 @@ struct child_program {
     child_program& operator=(const child_program&) = delete;
 };
 
-TEST(StartAgain, StartsTheProgramWithItsArgumentsAndItsFileIsReplacedWhileItRuns) {
+TEST(StartAgain, StartsTheProgramWithItsArguments) {
     const child_program child;
     const testing::scoped_environment_variable tell_child(child_folder_variable, text_of(child.folder.path()));
     std::vector<std::string> argv{text_of(child.executable)};
@@ -276,17 +276,6 @@ TEST(StartAgain, StartsTheProgramWithItsArgumentsAndItsFileIsReplacedWhileItRuns
     const child_report report = read_report(child.folder.path() / "launch");
     EXPECT_EQ(report.executable, text_of(child.executable));
     EXPECT_EQ(report.arguments, argv);
-
-    // The child runs from its file: an update renames that aside and puts the new one in its place.
-    auto created = download_file::create(child.folder.path(), text_of(child.executable.filename()));
-    ASSERT_TRUE(std::holds_alternative<download_file>(created));
-    auto& artifact = std::get<download_file>(created);
-    ASSERT_TRUE(artifact.append("the new program"));
-    ASSERT_EQ(install_artifact(child.executable, artifact), std::nullopt);
-    EXPECT_EQ(read_whole(child.executable), "the new program");
-    for (const auto& entry : std::filesystem::directory_iterator(child.folder.path())) {
-        EXPECT_EQ(text_of(entry.path().filename()).find(".update-"), std::string::npos) << text_of(entry.path());
-    }
 }
 
 TEST(StartAgain, FailsWithTheSystemsText) {
@@ -318,19 +307,63 @@ TEST(OpenWithShell, FailsWithTheSystemsText) {
     EXPECT_EQ(failed->find("system error"), std::string::npos) << *failed;
 }
 
-// An update installed over a program that is not running leaves nothing beside it.
-TEST(InstallArtifact, ReplacesTheProgramAndLeavesNoFileBeside) {
-    const testing::temp_folder folder;
-    const path executable = folder.write(u8path(non_ascii_name + ".exe"), "the old program");
-    folder.write(u8path("." + non_ascii_name + ".exe.old"), "left by the update before");
-    auto created = download_file::create(folder.path(), text_of(executable.filename()));
+std::vector<path> names_in(const path& folder) {
+    std::vector<path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+}
+
+TEST(PackageFolder, IsTheUpdatesFolderInTheProgramsCache) {
+    const auto local = local_app_data_folder();
+    ASSERT_TRUE(local);
+    EXPECT_EQ(package_folder(), *local / "Rarezaru" / "cache" / "updates");
+}
+
+// The verified installer, downloaded into the updates folder, is started under its setup name with
+// exactly "/PASSIVE", and is the one file left there. Here the installer is a copy of this test
+// program, which the environment tells to run only its child test.
+TEST(HandInstallerOver, StartsTheDownloadUnderItsSetupNameWithPassive) {
+    const child_program child;
+    const testing::temp_folder updates;
+    updates.write("Rarezaru-0.3.0-setup.exe", "the installer handed over before");
+    auto created = download_file::create(updates.path(), "rarezaru.exe");
     ASSERT_TRUE(std::holds_alternative<download_file>(created));
-    ASSERT_TRUE(std::get<download_file>(created).append("the new program"));
-    ASSERT_EQ(install_artifact(executable, std::get<download_file>(created)), std::nullopt);
-    EXPECT_EQ(read_whole(executable), "the new program");
-    std::vector<path> left;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) left.push_back(entry.path().filename());
-    EXPECT_EQ(left, std::vector<path>{executable.filename()});
+    auto& installer = std::get<download_file>(created);
+    ASSERT_TRUE(installer.append(read_whole(child.executable)));
+
+    const testing::scoped_environment_variable tell_child(child_folder_variable, text_of(child.folder.path()));
+    const testing::scoped_environment_variable only_child_test("GTEST_FILTER", "ChildProcess.*");
+    ASSERT_EQ(hand_installer_over(installer, "Rarezaru-0.3.1-setup.exe"), std::nullopt);
+    ASSERT_TRUE(wait_for(child.folder.path() / "launch"));
+    const child_report report = read_report(child.folder.path() / "launch");
+    const path started = updates.path() / "Rarezaru-0.3.1-setup.exe";
+    EXPECT_EQ(report.executable, text_of(started));
+    EXPECT_EQ(report.arguments, (std::vector<std::string>{text_of(started), "/PASSIVE"}));
+    EXPECT_EQ(names_in(updates.path()), std::vector<path>{"Rarezaru-0.3.1-setup.exe"});
+    EXPECT_EQ(read_whole(started), read_whole(child.executable));
+}
+
+// While a download is open no one else can change, rename or remove it, so a later run tells it from
+// the leftover of a run that ended, which it removes.
+TEST(DownloadFile, AnOpenDownloadIsKeptFromOthersAndAnAbandonedOneIsRemoved) {
+    const testing::temp_folder folder;
+    const path abandoned = folder.write(".rarezaru.exe.update-a1b2c3", "left by a run that ended");
+    auto created = download_file::create(folder.path(), "rarezaru.exe");
+    ASSERT_TRUE(std::holds_alternative<download_file>(created));
+    auto& open = std::get<download_file>(created);
+    ASSERT_TRUE(open.append("arriving"));
+
+    for (const DWORD access : {DWORD{GENERIC_WRITE}, DWORD{DELETE}}) {
+        const HANDLE other = ::CreateFileW(open.path().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(other, INVALID_HANDLE_VALUE) << access;
+        if (other != INVALID_HANDLE_VALUE) ::CloseHandle(other);
+    }
+    EXPECT_FALSE(::MoveFileExW(open.path().c_str(), (folder.path() / "elsewhere").c_str(), 0));
+
+    remove_abandoned_downloads(folder.path(), "rarezaru.exe");
+    EXPECT_EQ(names_in(folder.path()), std::vector<path>{open.path().filename()});
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
 }
 
 }  // namespace
