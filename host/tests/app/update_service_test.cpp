@@ -7,9 +7,12 @@
 #include "test_files.hpp"
 #include "test_signing.hpp"
 #include "test_support.hpp"
+#include "this_system.hpp"
 #include "update/updater.hpp"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace rarezaru {
 namespace {
@@ -20,7 +23,14 @@ using update::testing::artifact_server;
 using update::testing::delivery;
 using update::testing::patterned_bytes;
 
+const update::platform_identity this_system = update::testing::this_system();
+const std::string this_key = this_system.keys().front();
+#ifdef _WIN32
+// A Windows build is updated by its installer: a program the shell must be able to start.
+const std::string new_program = update::testing::read_file(update::testing::stand_in_installer());
+#else
 const std::string new_program = patterned_bytes(50'000, 11);
+#endif
 
 // A running 0.3.0 and an update server offering a signed 0.3.1, reached through the shell service.
 struct service_fixture {
@@ -28,7 +38,9 @@ struct service_fixture {
     artifact_server artifacts;
     artifact_server manifests;
     update::testing::support::temp_folder folder;
+    update::testing::support::temp_folder updates;  // where an installer is downloaded into
     std::filesystem::path executable = folder.write("rarezaru", "old program");
+    std::atomic<int> handovers{0};
     std::unique_ptr<shell::service> service;
     test::manual_runtime host;
 
@@ -38,21 +50,23 @@ struct service_fixture {
         update::updater_settings settings{manifests.url("/rarezaru/latest.json"),
                                           key.public_key_setting(),
                                           "0.3.0",
-                                          {"linux", "x86_64", "bin"},
+                                          this_system,
                                           executable,
                                           {10s, 1 << 20, artifact_server::root_pem(), 10s},
-                                          {10s, 1 << 20, artifact_server::root_pem(), 10s}};
+                                          {10s, 16 << 20, artifact_server::root_pem(), 10s},
+                                          [this] { ++handovers; },
+                                          updates.path()};
         service = host::make_update_service(std::make_shared<update::updater>(std::move(settings)));
     }
 
     std::string manifest() const {
         const auto signature = update::testing::sign_artifact(
-            key, new_program, update::testing::release_comment("0.3.1", "linux-x86_64-bin"));
+            key, new_program, update::testing::release_comment("0.3.1", this_key));
         return json{{"version", "0.3.1"},
                     {"notes", "Faster start"},
                     {"pub_date", "2026-12-15"},
                     {"platforms",
-                     {{"linux-x86_64-bin", {{"url", artifacts.url("/rarezaru-0.3.1")}, {"signature", signature.base64()}}}}}}
+                     {{this_key, {{"url", artifacts.url("/rarezaru-0.3.1")}, {"signature", signature.base64()}}}}}}
             .dump();
     }
 
@@ -68,6 +82,17 @@ struct service_fixture {
     }
 
     [[nodiscard]] std::string installed() const { return update::testing::read_file(executable); }
+
+    // Whether 0.3.1 reached the system as this system's build takes it: the new program in place, or
+    // the installer started with "/PASSIVE" and the program told to end.
+    [[nodiscard]] bool updated() const {
+#ifdef _WIN32
+        return update::testing::wait_for_record(updates.path() / "Rarezaru-0.3.1-setup.exe") == "/PASSIVE" && handovers == 1 &&
+               installed() == "old program";
+#else
+        return installed() == new_program;
+#endif
+    }
 };
 
 TEST(UpdateService, OffersDownloadsWithProgressOnThePagesChannelAndInstalls) {
@@ -80,7 +105,7 @@ TEST(UpdateService, OffersDownloadsWithProgressOnThePagesChannelAndInstalls) {
         const auto [ok, answer] = fixture.call("download_and_install", {{"version", "0.3.1"}, {"channel", 7}});
         ASSERT_TRUE(ok) << answer;
         EXPECT_EQ(answer, "null");
-        EXPECT_EQ(fixture.installed(), new_program);
+        EXPECT_TRUE(fixture.updated());
 
         const auto& events = fixture.host.events;
         ASSERT_GE(events.size(), 3u);
@@ -103,8 +128,9 @@ TEST(UpdateService, DownloadThenInstallAsTwoCalls) {
     ASSERT_TRUE(fixture.call("check").first);
     EXPECT_EQ(fixture.call("download", {{"version", "0.3.1"}, {"channel", 3}}), (std::pair{true, std::string("null")}));
     EXPECT_EQ(fixture.installed(), "old program");
+    EXPECT_EQ(fixture.handovers, 0);
     EXPECT_EQ(fixture.call("install", {{"version", "0.3.1"}}), (std::pair{true, std::string("null")}));
-    EXPECT_EQ(fixture.installed(), new_program);
+    EXPECT_TRUE(fixture.updated());
 }
 
 TEST(UpdateService, RefusesBadCallsBeforeAnyWork) {
