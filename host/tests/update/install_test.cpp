@@ -10,10 +10,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 namespace rarezaru::update {
 namespace {
@@ -154,6 +156,39 @@ TEST(Install, AbandonedDownloadsAreRemovedAndNothingElse) {
     expected.insert({"rarezaru", open_download, "target", ".rarezaru.update-L1nk00"});
     EXPECT_EQ(names_in(folder.path()), expected);
     EXPECT_FALSE(std::filesystem::exists(abandoned));
+}
+
+
+// A packaged install hands the verified package to the desktop's program for Debian packages, under
+// the package's own name, as the one file left in the folder it was downloaded into. The program
+// here is the test user's own: a script that writes down the file it was given.
+TEST(HandInstallerOver, OpensThePackageUnderItsNameWithTheDesktopsProgram) {
+    const support::temp_folder home;
+    const auto record = home.path() / "handed";
+    const auto script = home.write("installer.sh", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + ".part'\nmv '" +
+                                                       record.string() + ".part' '" + record.string() + "'\n");
+    std::filesystem::permissions(script, std::filesystem::perms(0755));
+    home.write("data/applications/test-package-installer.desktop",
+               "[Desktop Entry]\nType=Application\nName=Test package installer\nNoDisplay=true\nExec=" + script.string() +
+                   " %f\nMimeType=application/vnd.debian.binary-package;\n");
+    home.write("config/mimeapps.list",
+               "[Default Applications]\napplication/vnd.debian.binary-package=test-package-installer.desktop\n");
+    const support::scoped_environment_variable data("XDG_DATA_HOME", (home.path() / "data").string());
+    const support::scoped_environment_variable config("XDG_CONFIG_HOME", (home.path() / "config").string());
+
+    const auto updates = home.path() / "updates";
+    std::filesystem::create_directory(updates);
+    std::ofstream(updates / "rarezaru_0.3.0.deb") << "the package handed over before";
+    auto created = platform::download_file::create(updates, "rarezaru");
+    auto& package = std::get<platform::download_file>(created);
+    ASSERT_TRUE(package.append(new_program));
+    const auto failed = platform::hand_installer_over(package, "rarezaru_0.3.1.deb");
+    ASSERT_EQ(failed, std::nullopt) << failed->reason;
+
+    for (int i = 0; i < 600 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(read_file(record), (updates / "rarezaru_0.3.1.deb").string());
+    EXPECT_EQ(names_in(updates), std::set<std::string>{"rarezaru_0.3.1.deb"});
+    EXPECT_EQ(read_file(updates / "rarezaru_0.3.1.deb"), new_program);
 }
 
 }  // namespace
