@@ -27,7 +27,7 @@ const update::platform_identity this_system = update::testing::this_system();
 const std::string this_key = this_system.keys().front();
 #ifdef _WIN32
 // A Windows build is updated by its installer: a program the shell must be able to start.
-const std::string new_program = update::testing::read_file(update::testing::stand_in_installer());
+const std::string new_program = update::testing::stand_in_installer();
 #else
 const std::string new_program = patterned_bytes(50'000, 11);
 #endif

@@ -11,7 +11,18 @@ namespace rarezaru::update::testing {
 platform_identity this_system() { return {"windows", "x86_64", "nsis"}; }
 std::string other_system_key() { return "linux-x86_64-bin"; }
 
-std::filesystem::path stand_in_installer() { return RAREZARU_TEST_STAND_IN_INSTALLER; }
+// The build's stand-in installer, included byte for byte when this file is compiled.
+extern "C" const char rarezaru_stand_in_installer_start[];
+extern "C" const char rarezaru_stand_in_installer_end[];
+asm(".section .rdata,\"dr\"\n"
+    ".global rarezaru_stand_in_installer_start\n"
+    "rarezaru_stand_in_installer_start:\n"
+    ".incbin \"" RAREZARU_TEST_STAND_IN_INSTALLER "\"\n"
+    ".global rarezaru_stand_in_installer_end\n"
+    "rarezaru_stand_in_installer_end:\n"
+    ".text\n");
+
+std::string stand_in_installer() { return {rarezaru_stand_in_installer_start, rarezaru_stand_in_installer_end}; }
 
 std::filesystem::path installer_record(const std::filesystem::path& installer) {
     auto record = installer;

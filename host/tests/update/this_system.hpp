@@ -16,9 +16,10 @@ platform_identity this_system();
 std::string other_system_key();
 
 #ifdef _WIN32
-// The stand-in installer (stand_in_installer.cpp), a Windows program: started, it writes the
-// parameters of its command line to installer_record(its own path) and ends.
-std::filesystem::path stand_in_installer();
+// The bytes of the stand-in installer (stand_in_installer.cpp), a Windows program: started, it
+// writes the parameters of its command line to installer_record(its own path) and ends. They are
+// built into the test program, which therefore runs wherever it is copied to.
+std::string stand_in_installer();
 std::filesystem::path installer_record(const std::filesystem::path& installer);
 // The record of the installer started from `installer`, once it has appeared (up to a minute, for
 // a first start under Wine); nothing when none did.

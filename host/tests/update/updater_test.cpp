@@ -52,7 +52,7 @@ const std::string other_kind_key = this_system.os + "-" + this_system.arch + (th
 const std::string old_program = patterned_bytes(20'000, 3);
 #ifdef _WIN32
 // A Windows build is updated by its installer: a program the shell must be able to start.
-const std::string new_program = read_file(testing::stand_in_installer());
+const std::string new_program = testing::stand_in_installer();
 #else
 const std::string new_program = patterned_bytes(300'000, 4);
 #endif
