@@ -104,6 +104,14 @@ void page_link::deliver(const std::wstring& message, audience to) {
     view_->PostWebMessageAsString(message.c_str());
 }
 
+void send_event(page_link& link, std::uint64_t channel, const nlohmann::json& payload) {
+    // Dumped with replacement, the payload is valid UTF-8 whatever strings it holds.
+    const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (auto message = platform::windows::wide_from_utf8(event_message(channel, text))) {
+        link.send(std::move(*message), page_link::audience::app_document);
+    }
+}
+
 std::string foreign_sender_text() { return "the bridge answers only the application's own page"; }
 
 std::optional<std::string> process_failure_description(process_failed_kind kind) {

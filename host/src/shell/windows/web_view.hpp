@@ -4,8 +4,10 @@
 #include "shell/windows/asset_responses.hpp"
 #include "shell/windows/webview2.hpp"
 
+#include <nlohmann/json.hpp>
 #include <wrl/client.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +57,9 @@ private:
     post_to_ui post_;
     Microsoft::WRL::ComPtr<webview2::ICoreWebView2> view_;
 };
+
+// Sends `payload` to the page's listener on `channel` (runtime::emit); safe from any thread.
+void send_event(page_link& link, std::uint64_t channel, const nlohmann::json& payload);
 
 // The refusal of a call from any document but the app's own top document.
 std::string foreign_sender_text();
