@@ -23,7 +23,8 @@ void register_class(HINSTANCE instance, WNDPROC procedure) {
 ui_queue::ui_queue() : ui_thread_{std::this_thread::get_id()} {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     register_class(instance, &ui_queue::window_procedure);
-    window_ = ::CreateWindowExW(0, window_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    // A tool window is never listed in the task bar or the task switcher; it is never shown either.
+    window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, window_class, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (window_) ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -62,6 +63,16 @@ void ui_queue::run_queued() {
 LRESULT CALLBACK ui_queue::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == run_message) {
         if (auto* queue = reinterpret_cast<ui_queue*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) queue->run_queued();
+        return 0;
+    }
+    if (message == WM_ENDSESSION && wparam) {
+        auto* queue = reinterpret_cast<ui_queue*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (queue && queue->session_end_) {
+            try {
+                queue->session_end_();
+            } catch (...) {
+            }
+        }
         return 0;
     }
     return ::DefWindowProcW(window, message, wparam, lparam);
