@@ -201,8 +201,14 @@ TEST_F(main_window, follows_a_dpi_change_to_the_suggested_rectangle) {
     EXPECT_EQ(least_track_size(handle()), least);
     EXPECT_EQ(hit_test(handle(), 8, 300), HTLEFT);
     EXPECT_EQ(hit_test(handle(), 9, 300), HTCLIENT);
-    ASSERT_FALSE(heard_.contents.empty());
-    EXPECT_EQ(heard_.contents.back(), (RECT{9, 9, least.cx - 9, least.cy - 9}));
+    // Once, though both the size and the DPI changed.
+    EXPECT_EQ(heard_.contents, (std::vector<RECT>{{9, 9, least.cx - 9, least.cy - 9}}));
+
+    // Back to 100 % at the same size: only the border changed, and the content is told so.
+    ::SendMessageW(handle(), WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window_rect(handle()), suggested);
+    EXPECT_EQ(heard_.contents,
+              (std::vector<RECT>{{9, 9, least.cx - 9, least.cy - 9}, {6, 6, least.cx - 6, least.cy - 6}}));
 }
 
 TEST_F(main_window, stays_on_top_while_asked_to) {
