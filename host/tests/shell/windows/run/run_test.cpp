@@ -113,7 +113,7 @@ struct played_run : testing::Test {
     std::vector<std::string> stops;
 };
 
-TEST_F(played_run, opens_the_document_serves_the_page_a_call_from_a_worker_and_ends_when_the_page_says) {
+TEST_F(played_run, opens_the_document_answers_a_call_from_a_worker_and_ends_when_the_page_says) {
     std::vector<posted_message> replies;
     runtime.view.on_navigate = [this] { page_sends(L"1:{\"scope\":\"command\",\"name\":\"read_meta\",\"args\":{}}"); };
     runtime.view.on_post = [this, &replies] {
