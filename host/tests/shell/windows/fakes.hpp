@@ -5,6 +5,7 @@
 // handlers run against them as they would against the runtime. Each lives on the test's stack or
 // in a test's own pointer: reference counts are kept but never free a fake.
 
+#include "platform/system_text_windows.hpp"
 #include "shell/windows/webview2.hpp"
 
 #include <wrl/client.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,9 @@ namespace rarezaru::test::windows {
 
 namespace wv = shell::webview2;
 using Microsoft::WRL::ComPtr;
+
+// The host's UTF-8 as the web view's UTF-16, for comparing with what it was given.
+inline std::wstring wide_text(std::string_view text) { return platform::windows::wide_from_utf8(text).value(); }
 
 // A text handed out as the runtime does: allocated with CoTaskMemAlloc, freed by the caller.
 inline HRESULT hand_out(const std::optional<std::wstring>& text, LPWSTR* into) {
