@@ -71,65 +71,8 @@ reply reply_to(const std::shared_ptr<page_link>& link, std::uint64_t id, page_li
 }
 
 
-}  // namespace
-
-view_settings settings_for_this_build() {
-#ifdef RAREZARU_AUTOMATION
-    // A test build lets a developer inspect the page.
-    return {.dev_tools = true, .default_context_menus = true, .browser_accelerator_keys = true};
-#else
-    return {};
-#endif
-}
-
-HRESULT apply_settings(ICoreWebView2Settings* settings, const view_settings& wanted) {
-    const HRESULT results[] = {
-        settings->put_IsScriptEnabled(TRUE),
-        settings->put_IsWebMessageEnabled(TRUE),
-        settings->put_IsStatusBarEnabled(FALSE),
-        settings->put_IsZoomControlEnabled(FALSE),
-        settings->put_AreHostObjectsAllowed(FALSE),
-        settings->put_AreDevToolsEnabled(wanted.dev_tools ? TRUE : FALSE),
-        settings->put_AreDefaultContextMenusEnabled(wanted.default_context_menus ? TRUE : FALSE),
-    };
-    for (const HRESULT result : results) {
-        if (FAILED(result)) return result;
-    }
-    ComPtr<ICoreWebView2Settings3> keys;
-    if (SUCCEEDED(settings->QueryInterface(ICoreWebView2Settings3::iid, reinterpret_cast<void**>(keys.GetAddressOf())))) {
-        return keys->put_AreBrowserAcceleratorKeysEnabled(wanted.browser_accelerator_keys ? TRUE : FALSE);
-    }
-    return S_OK;
-}
-
-void page_link::attach(ICoreWebView2* view) { view_ = view; }
-
-void page_link::detach() { view_.Reset(); }
-
-void page_link::send(std::wstring message, audience to) {
-    post_([self = shared_from_this(), message = std::move(message), to] { self->deliver(message, to); });
-}
-
-void page_link::deliver(const std::wstring& message, audience to) {
-    if (!view_) return;
-    if (to == audience::app_document) {
-        // The top document may have moved on since the call was made; only the app's own hears.
-        const auto source = take_string([this](LPWSTR* uri) { return view_->get_Source(uri); });
-        if (!source || !is_app_uri(*source)) return;
-    }
-    view_->PostWebMessageAsString(message.c_str());
-}
-
-void send_event(page_link& link, std::uint64_t channel, const nlohmann::json& payload) {
-    // Dumped with replacement, the payload is valid UTF-8 whatever strings it holds.
-    const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (auto message = platform::windows::wide_from_utf8(event_message(channel, text))) {
-        link.send(std::move(*message), page_link::audience::app_document);
-    }
-}
-
-std::string foreign_sender_text() { return "the bridge answers only the application's own page"; }
-
+// The failure a process of the web view ends the app with; nothing for the failures the runtime
+// recovers from by itself (an unresponsive page, a helper process started again).
 std::optional<std::string> process_failure_description(process_failed_kind kind) {
     switch (kind) {
     case process_failed_browser_process_exited:
@@ -214,6 +157,65 @@ HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args, 
     }
     return S_OK;
 }
+
+}  // namespace
+
+view_settings settings_for_this_build() {
+#ifdef RAREZARU_AUTOMATION
+    // A test build lets a developer inspect the page.
+    return {.dev_tools = true, .default_context_menus = true, .browser_accelerator_keys = true};
+#else
+    return {};
+#endif
+}
+
+HRESULT apply_settings(ICoreWebView2Settings* settings, const view_settings& wanted) {
+    const HRESULT results[] = {
+        settings->put_IsScriptEnabled(TRUE),
+        settings->put_IsWebMessageEnabled(TRUE),
+        settings->put_IsStatusBarEnabled(FALSE),
+        settings->put_IsZoomControlEnabled(FALSE),
+        settings->put_AreHostObjectsAllowed(FALSE),
+        settings->put_AreDevToolsEnabled(wanted.dev_tools ? TRUE : FALSE),
+        settings->put_AreDefaultContextMenusEnabled(wanted.default_context_menus ? TRUE : FALSE),
+    };
+    for (const HRESULT result : results) {
+        if (FAILED(result)) return result;
+    }
+    ComPtr<ICoreWebView2Settings3> keys;
+    if (SUCCEEDED(settings->QueryInterface(ICoreWebView2Settings3::iid, reinterpret_cast<void**>(keys.GetAddressOf())))) {
+        return keys->put_AreBrowserAcceleratorKeysEnabled(wanted.browser_accelerator_keys ? TRUE : FALSE);
+    }
+    return S_OK;
+}
+
+void page_link::attach(ICoreWebView2* view) { view_ = view; }
+
+void page_link::detach() { view_.Reset(); }
+
+void page_link::send(std::wstring message, audience to) {
+    post_([self = shared_from_this(), message = std::move(message), to] { self->deliver(message, to); });
+}
+
+void page_link::deliver(const std::wstring& message, audience to) {
+    if (!view_) return;
+    if (to == audience::app_document) {
+        // The top document may have moved on since the call was made; only the app's own hears.
+        const auto source = take_string([this](LPWSTR* uri) { return view_->get_Source(uri); });
+        if (!source || !is_app_uri(*source)) return;
+    }
+    view_->PostWebMessageAsString(message.c_str());
+}
+
+void send_event(page_link& link, std::uint64_t channel, const nlohmann::json& payload) {
+    // Dumped with replacement, the payload is valid UTF-8 whatever strings it holds.
+    const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (auto message = platform::windows::wide_from_utf8(event_message(channel, text))) {
+        link.send(std::move(*message), page_link::audience::app_document);
+    }
+}
+
+std::string foreign_sender_text() { return "the bridge answers only the application's own page"; }
 
 HRESULT set_up_web_view(ICoreWebView2* view, ICoreWebView2Environment* environment, const view_wiring& wiring) {
     ComPtr<ICoreWebView2Settings> settings;

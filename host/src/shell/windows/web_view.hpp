@@ -64,10 +64,6 @@ void send_event(page_link& link, std::uint64_t channel, const nlohmann::json& pa
 // The refusal of a call from any document but the app's own top document.
 std::string foreign_sender_text();
 
-// The failure a process of the web view ends the app with; nothing for the failures the runtime
-// recovers from by itself (an unresponsive page, a helper process started again).
-std::optional<std::string> process_failure_description(webview2::process_failed_kind kind);
-
 // Everything the app's view needs, on `view`, created in `environment`:
 // - the settings;
 // - the page's bridge script, run at the start of every document (it installs itself only in the
@@ -87,15 +83,5 @@ struct view_wiring {
     view_settings settings;
 };
 HRESULT set_up_web_view(webview2::ICoreWebView2* view, webview2::ICoreWebView2Environment* environment, const view_wiring& wiring);
-
-// The handlers set_up_web_view registers, each on its own for the tests to call with fake
-// arguments as the runtime would.
-HRESULT on_navigation_starting(webview2::ICoreWebView2NavigationStartingEventArgs* args);
-HRESULT on_new_window_requested(webview2::ICoreWebView2NewWindowRequestedEventArgs* args);
-HRESULT on_download_starting(webview2::ICoreWebView2DownloadStartingEventArgs* args);
-HRESULT on_web_resource_requested(webview2::ICoreWebView2WebResourceRequestedEventArgs* args,
-                                  webview2::ICoreWebView2Environment* environment, const asset_server& server);
-HRESULT on_web_message_received(webview2::ICoreWebView2WebMessageReceivedEventArgs* args, bridge& calls,
-                                const std::shared_ptr<page_link>& link);
 
 }  // namespace rarezaru::shell::windows
