@@ -2,7 +2,9 @@
 
 namespace rarezaru::shell::windows {
 
-bool is_app_uri(std::wstring_view uri) { return uri.size() > app_origin.size() && uri.starts_with(app_origin) && uri[app_origin.size()] == L'/'; }
+bool is_app_uri(std::wstring_view uri) {
+    return uri.size() > app_origin.size() && uri.starts_with(app_origin) && uri[app_origin.size()] == L'/';
+}
 
 std::wstring_view app_path(std::wstring_view uri) {
     if (!is_app_uri(uri)) return {};

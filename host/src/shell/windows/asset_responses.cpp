@@ -6,7 +6,8 @@
 namespace rarezaru::shell::windows {
 namespace {
 
-asset_response respond(const asset_server& server, int status, std::wstring reason, std::string_view mime_type, std::string body) {
+asset_response respond(const asset_server& server, int status, std::wstring reason, std::string_view mime_type,
+                       std::string body) {
     // The type and the policy are the program's own ASCII text, never the request's.
     const std::string lines = "Content-Type: " + std::string(mime_type) +
                               "\r\nX-Content-Type-Options: nosniff\r\nContent-Security-Policy: " + server.content_security_policy;

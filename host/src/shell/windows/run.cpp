@@ -133,7 +133,9 @@ run_outcome app_builder::run(const application_context& context) {
     if (!storage) return {EXIT_FAILURE, "cannot find the user's folder for the program's data"};
     platform::prepare_app_folders(*storage);
     const com_apartment apartment;
-    if (FAILED(apartment.result())) return {EXIT_FAILURE, "cannot start COM: " + platform::windows::error_text(static_cast<unsigned long>(apartment.result()))};
+    if (const HRESULT com = apartment.result(); FAILED(com)) {
+        return {EXIT_FAILURE, "cannot start COM: " + platform::windows::error_text(static_cast<unsigned long>(com))};
+    }
     if (context.overrides.forced_failure) return {EXIT_FAILURE, context.overrides.forced_failure};
 
     auto made = windows::main_window::create(context.window);
@@ -179,16 +181,29 @@ run_outcome app_builder::run(const application_context& context) {
     };
 
     window->set_events({
-        .content_changed = [&parts](const RECT& content) { if (parts.controller) parts.controller->put_Bounds(content); },
-        .moved = [&parts] { if (parts.controller) parts.controller->NotifyParentWindowPositionChanged(); },
-        .visibility_changed = [&parts](bool visible) { if (parts.controller) parts.controller->put_IsVisible(visible ? TRUE : FALSE); },
-        .focused = [&parts] { if (parts.controller) parts.controller->MoveFocus(move_focus_programmatic); },
+        .content_changed =
+            [&parts](const RECT& content) {
+                if (parts.controller) parts.controller->put_Bounds(content);
+            },
+        .moved =
+            [&parts] {
+                if (parts.controller) parts.controller->NotifyParentWindowPositionChanged();
+            },
+        .visibility_changed =
+            [&parts](bool visible) {
+                if (parts.controller) parts.controller->put_IsVisible(visible ? TRUE : FALSE);
+            },
+        .focused =
+            [&parts] {
+                if (parts.controller) parts.controller->MoveFocus(move_focus_programmatic);
+            },
         // Closed by the user, the page or the system: the program ends with the status it has.
         .destroyed = [&host] { host.end_loop(); },
     });
     window->show();
 
-    const windows::view_wiring wiring{assets, calls, link, [&host](std::string description) { host.fail(std::move(description)); },
+    const windows::view_wiring wiring{assets, calls, link,
+                                      [&host](std::string description) { host.fail(std::move(description)); },
                                       windows::settings_for_this_build()};
     const std::wstring document = document_address(context);
     const auto on_controller = [&](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {

@@ -18,7 +18,8 @@ std::wstring startup_failure_text(std::string_view description) {
 }
 
 std::string runtime_failure_description(long result) {
-    return "the WebView2 Runtime is missing or cannot start: " + platform::windows::error_text(static_cast<unsigned long>(result));
+    return "the WebView2 Runtime is missing or cannot start: " +
+           platform::windows::error_text(static_cast<unsigned long>(result));
 }
 
 void show_startup_failure(std::string_view description) {

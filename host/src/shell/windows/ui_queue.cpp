@@ -23,7 +23,8 @@ ui_queue::ui_queue() : ui_thread_{std::this_thread::get_id()} {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     register_class(instance, &ui_queue::window_procedure);
     // A tool window is never listed in the task bar or the task switcher; it is never shown either.
-    window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, ui_queue::window_class, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, ui_queue::window_class, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                                nullptr);
     if (window_) ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

@@ -70,17 +70,16 @@ reply reply_to(const std::shared_ptr<page_link>& link, std::uint64_t id, page_li
     return reply{std::make_unique<page_reply_channel>(link, id, to)};
 }
 
-
 // The failure a process of the web view ends the app with; nothing for the failures the runtime
 // recovers from by itself (an unresponsive page, a helper process started again).
 std::optional<std::string> process_failure_description(process_failed_kind kind) {
     switch (kind) {
-    case process_failed_browser_process_exited:
-        return "the web view's browser process ended";
-    case process_failed_render_process_exited:
-        return "the web view's process crashed";
-    default:
-        return std::nullopt;
+        case process_failed_browser_process_exited:
+            return "the web view's browser process ended";
+        case process_failed_render_process_exited:
+            return "the web view's process crashed";
+        default:
+            return std::nullopt;
     }
 }
 
@@ -113,7 +112,8 @@ HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* ar
     if (!answer) return S_OK;
     if (answer->body.size() > UINT_MAX) return E_OUTOFMEMORY;
     ComPtr<IStream> content;
-    content.Attach(::SHCreateMemStream(reinterpret_cast<const BYTE*>(answer->body.data()), static_cast<UINT>(answer->body.size())));
+    content.Attach(
+        ::SHCreateMemStream(reinterpret_cast<const BYTE*>(answer->body.data()), static_cast<UINT>(answer->body.size())));
     if (!content) return E_OUTOFMEMORY;
     ComPtr<ICoreWebView2WebResourceResponse> response;
     const HRESULT made = environment->CreateWebResourceResponse(content.Get(), answer->status, answer->reason.c_str(),
@@ -122,7 +122,8 @@ HRESULT on_web_resource_requested(ICoreWebView2WebResourceRequestedEventArgs* ar
     return args->put_Response(response.Get());
 }
 
-HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args, bridge& calls, const std::shared_ptr<page_link>& link) {
+HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args, bridge& calls,
+                                const std::shared_ptr<page_link>& link) {
     // This event carries the top document's messages only (a frame's would come to the frame's
     // own event, which the backend never listens to); its source says which document sent it.
     const auto source = take_string([args](LPWSTR* uri) { return args->get_Source(uri); });
@@ -240,13 +241,11 @@ HRESULT set_up_web_view(ICoreWebView2* view, ICoreWebView2Environment* environme
     const navigation_function navigation = [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
         return on_navigation_starting(args);
     };
-    result = with_callback<ICoreWebView2NavigationStartingEventHandler>(navigation, [&](auto* handler) {
-        return view->add_NavigationStarting(handler, &token);
-    });
+    result = with_callback<ICoreWebView2NavigationStartingEventHandler>(
+        navigation, [&](auto* handler) { return view->add_NavigationStarting(handler, &token); });
     if (FAILED(result)) return result;
-    result = with_callback<ICoreWebView2NavigationStartingEventHandler>(navigation, [&](auto* handler) {
-        return view->add_FrameNavigationStarting(handler, &token);
-    });
+    result = with_callback<ICoreWebView2NavigationStartingEventHandler>(
+        navigation, [&](auto* handler) { return view->add_FrameNavigationStarting(handler, &token); });
     if (FAILED(result)) return result;
 
     result = with_callback<ICoreWebView2NewWindowRequestedEventHandler>(

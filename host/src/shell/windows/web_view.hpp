@@ -82,6 +82,7 @@ struct view_wiring {
     std::function<void(std::string)> failed;
     view_settings settings;
 };
-HRESULT set_up_web_view(webview2::ICoreWebView2* view, webview2::ICoreWebView2Environment* environment, const view_wiring& wiring);
+HRESULT set_up_web_view(webview2::ICoreWebView2* view, webview2::ICoreWebView2Environment* environment,
+                        const view_wiring& wiring);
 
 }  // namespace rarezaru::shell::windows

@@ -40,7 +40,7 @@ enum move_focus_reason : int { move_focus_programmatic = 0 };
 struct ICoreWebView2;
 struct ICoreWebView2Controller;
 struct ICoreWebView2Environment;
-struct ICoreWebView2EnvironmentOptions;  // never declared: the backend passes none
+struct ICoreWebView2EnvironmentOptions;                                   // never declared: the backend passes none
 struct ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler;  // never declared: passed as none
 
 struct ICoreWebView2WebResourceResponse : IUnknown {
@@ -185,7 +185,8 @@ struct ICoreWebView2 : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) = 0;
     virtual HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) = 0;
     RAREZARU_RESERVED_SLOT(3)  // NavigateToString
-    virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler, event_token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_NavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                             event_token* token) = 0;
     RAREZARU_RESERVED_SLOT(5)   // remove_NavigationStarting
     RAREZARU_RESERVED_SLOT(6)   // add_ContentLoading
     RAREZARU_RESERVED_SLOT(7)   // remove_ContentLoading
@@ -195,7 +196,8 @@ struct ICoreWebView2 : IUnknown {
     RAREZARU_RESERVED_SLOT(11)  // remove_HistoryChanged
     RAREZARU_RESERVED_SLOT(12)  // add_NavigationCompleted
     RAREZARU_RESERVED_SLOT(13)  // remove_NavigationCompleted
-    virtual HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler, event_token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(ICoreWebView2NavigationStartingEventHandler* handler,
+                                                                  event_token* token) = 0;
     RAREZARU_RESERVED_SLOT(15)  // remove_FrameNavigationStarting
     RAREZARU_RESERVED_SLOT(16)  // add_FrameNavigationCompleted
     RAREZARU_RESERVED_SLOT(17)  // remove_FrameNavigationCompleted
@@ -213,7 +215,8 @@ struct ICoreWebView2 : IUnknown {
     RAREZARU_RESERVED_SLOT(28)  // Reload
     RAREZARU_RESERVED_SLOT(29)  // PostWebMessageAsJson
     virtual HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR message) = 0;
-    virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler, event_token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                             event_token* token) = 0;
     RAREZARU_RESERVED_SLOT(32)  // remove_WebMessageReceived
     RAREZARU_RESERVED_SLOT(33)  // CallDevToolsProtocolMethod
     RAREZARU_RESERVED_SLOT(34)  // get_BrowserProcessId
@@ -223,7 +226,8 @@ struct ICoreWebView2 : IUnknown {
     RAREZARU_RESERVED_SLOT(38)  // GoForward
     RAREZARU_RESERVED_SLOT(39)  // GetDevToolsProtocolEventReceiver
     RAREZARU_RESERVED_SLOT(40)  // Stop
-    virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler, event_token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                                             event_token* token) = 0;
     RAREZARU_RESERVED_SLOT(42)  // remove_NewWindowRequested
     RAREZARU_RESERVED_SLOT(43)  // add_DocumentTitleChanged
     RAREZARU_RESERVED_SLOT(44)  // remove_DocumentTitleChanged
@@ -234,7 +238,8 @@ struct ICoreWebView2 : IUnknown {
     RAREZARU_RESERVED_SLOT(49)  // add_ContainsFullScreenElementChanged
     RAREZARU_RESERVED_SLOT(50)  // remove_ContainsFullScreenElementChanged
     RAREZARU_RESERVED_SLOT(51)  // get_ContainsFullScreenElement
-    virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler, event_token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_WebResourceRequested(ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                               event_token* token) = 0;
     RAREZARU_RESERVED_SLOT(53)  // remove_WebResourceRequested
     virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, web_resource_context context) = 0;
     RAREZARU_RESERVED_SLOT(55)  // RemoveWebResourceRequestedFilter
@@ -267,7 +272,8 @@ struct ICoreWebView2_4 : ICoreWebView2_3 {
     static constexpr GUID iid{0x20d02d59, 0x6df2, 0x42dc, {0xbd, 0x06, 0xf9, 0x8a, 0x69, 0x4b, 0x13, 0x02}};
     RAREZARU_RESERVED_SLOT(70)  // add_FrameCreated
     RAREZARU_RESERVED_SLOT(71)  // remove_FrameCreated
-    virtual HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler, event_token* token) = 0;
+    virtual HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
+                                                           event_token* token) = 0;
 };
 
 struct ICoreWebView2Controller : IUnknown {
@@ -299,7 +305,8 @@ struct ICoreWebView2Controller : IUnknown {
 
 struct ICoreWebView2Environment : IUnknown {
     static constexpr GUID iid{0xb96d755e, 0x0319, 0x4e92, {0xa2, 0x96, 0x23, 0x43, 0x6f, 0x46, 0xa1, 0xfc}};
-    virtual HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2Controller(HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                                                                 ICoreWebView2WebResourceResponse** response) = 0;
 };
@@ -308,8 +315,8 @@ struct ICoreWebView2Environment : IUnknown {
 
 // The loader's entry point, CreateCoreWebView2EnvironmentWithOptions.
 using create_environment_function = HRESULT(STDAPICALLTYPE*)(PCWSTR browser_folder, PCWSTR user_data_folder,
-                                                              ICoreWebView2EnvironmentOptions* options,
-                                                              ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+                                                             ICoreWebView2EnvironmentOptions* options,
+                                                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 inline constexpr const char* create_environment_entry_name = "CreateCoreWebView2EnvironmentWithOptions";
 
 }  // namespace rarezaru::shell::webview2

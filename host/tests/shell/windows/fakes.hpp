@@ -203,7 +203,8 @@ public:
 class fake_environment final : public fake<wv::ICoreWebView2Environment> {
 public:
     fake_environment() : fake{{iid}} {}
-    HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND window, wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+    HRESULT STDMETHODCALLTYPE
+    CreateCoreWebView2Controller(HWND window, wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
         if (!controller) return E_NOTIMPL;
         parent = window;
         return handler->Invoke(controller_result, SUCCEEDED(controller_result) ? controller : nullptr);
@@ -238,10 +239,14 @@ public:
     HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL value) override { return put("IsWebMessageEnabled", value); }
     HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL value) override { return put("IsStatusBarEnabled", value); }
     HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override { return put("AreDevToolsEnabled", value); }
-    HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL value) override { return put("AreDefaultContextMenusEnabled", value); }
+    HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL value) override {
+        return put("AreDefaultContextMenusEnabled", value);
+    }
     HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override { return put("AreHostObjectsAllowed", value); }
     HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override { return put("IsZoomControlEnabled", value); }
-    HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL value) override { return put("AreBrowserAcceleratorKeysEnabled", value); }
+    HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL value) override {
+        return put("AreBrowserAcceleratorKeysEnabled", value);
+    }
 
     std::map<std::string, bool> values;
 
@@ -263,8 +268,9 @@ struct posted_message {
 class fake_web_view final : public fake<wv::ICoreWebView2_4> {
 public:
     explicit fake_web_view(bool download_interface = true)
-        : fake{download_interface ? std::initializer_list<GUID>{wv::ICoreWebView2::iid, wv::ICoreWebView2_2::iid, wv::ICoreWebView2_3::iid, iid}
-                                  : std::initializer_list<GUID>{wv::ICoreWebView2::iid}} {}
+        : fake{download_interface
+                   ? std::initializer_list<GUID>{wv::ICoreWebView2::iid, wv::ICoreWebView2_2::iid, wv::ICoreWebView2_3::iid, iid}
+                   : std::initializer_list<GUID>{wv::ICoreWebView2::iid}} {}
 
     HRESULT STDMETHODCALLTYPE get_Settings(wv::ICoreWebView2Settings** into) override {
         settings.AddRef();
@@ -277,13 +283,16 @@ public:
         if (on_navigate) on_navigate();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE add_NavigationStarting(wv::ICoreWebView2NavigationStartingEventHandler* handler, wv::event_token* token) override {
+    HRESULT STDMETHODCALLTYPE add_NavigationStarting(wv::ICoreWebView2NavigationStartingEventHandler* handler,
+                                                     wv::event_token* token) override {
         return keep(navigation_starting, handler, token);
     }
-    HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(wv::ICoreWebView2NavigationStartingEventHandler* handler, wv::event_token* token) override {
+    HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(wv::ICoreWebView2NavigationStartingEventHandler* handler,
+                                                          wv::event_token* token) override {
         return keep(frame_navigation_starting, handler, token);
     }
-    HRESULT STDMETHODCALLTYPE add_ProcessFailed(wv::ICoreWebView2ProcessFailedEventHandler* handler, wv::event_token* token) override {
+    HRESULT STDMETHODCALLTYPE add_ProcessFailed(wv::ICoreWebView2ProcessFailedEventHandler* handler,
+                                                wv::event_token* token) override {
         return keep(process_failed, handler, token);
     }
     HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
@@ -296,20 +305,24 @@ public:
         if (on_post) on_post();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE add_WebMessageReceived(wv::ICoreWebView2WebMessageReceivedEventHandler* handler, wv::event_token* token) override {
+    HRESULT STDMETHODCALLTYPE add_WebMessageReceived(wv::ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                                     wv::event_token* token) override {
         return keep(web_message_received, handler, token);
     }
-    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(wv::ICoreWebView2NewWindowRequestedEventHandler* handler, wv::event_token* token) override {
+    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(wv::ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                                     wv::event_token* token) override {
         return keep(new_window_requested, handler, token);
     }
-    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(wv::ICoreWebView2WebResourceRequestedEventHandler* handler, wv::event_token* token) override {
+    HRESULT STDMETHODCALLTYPE add_WebResourceRequested(wv::ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                                       wv::event_token* token) override {
         return keep(web_resource_requested, handler, token);
     }
     HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, wv::web_resource_context context) override {
         filters.emplace_back(uri, context);
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE add_DownloadStarting(wv::ICoreWebView2DownloadStartingEventHandler* handler, wv::event_token* token) override {
+    HRESULT STDMETHODCALLTYPE add_DownloadStarting(wv::ICoreWebView2DownloadStartingEventHandler* handler,
+                                                   wv::event_token* token) override {
         return keep(download_starting, handler, token);
     }
 

@@ -24,7 +24,8 @@ TEST(windows_startup_failure, the_box_names_the_runtime_says_where_to_get_it_and
 TEST(windows_startup_failure, a_runtime_that_cannot_start_is_described_in_the_systems_words) {
     for (const HRESULT result : {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), E_ACCESSDENIED}) {
         EXPECT_EQ(shell::windows::runtime_failure_description(result),
-                  "the WebView2 Runtime is missing or cannot start: " + platform::windows::error_text(static_cast<unsigned long>(result)));
+                  "the WebView2 Runtime is missing or cannot start: " +
+                      platform::windows::error_text(static_cast<unsigned long>(result)));
     }
 }
 
@@ -39,7 +40,8 @@ TEST(windows_startup_failure, without_the_loader_beside_the_program_run_shows_th
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_NE(outcome.error->find("WebView2Loader.dll"), std::string::npos) << *outcome.error;
     ASSERT_TRUE(box.shown);
-    EXPECT_TRUE(box.text.ends_with(L"error while running rarezaru: " + wide_text(*outcome.error))) << std::string(box.text.begin(), box.text.end());
+    EXPECT_TRUE(box.text.ends_with(L"error while running rarezaru: " + wide_text(*outcome.error)))
+        << std::string(box.text.begin(), box.text.end());
     EXPECT_TRUE(box.marker_held);
 }
 

@@ -48,7 +48,9 @@ inline const std::vector<bundled_file>& bundle() {
 inline std::vector<shell::packed_asset> packed_bundle() {
     std::vector<shell::packed_asset> table;
     for (const auto& file : bundle()) {
-        table.push_back({file.path, file.mime_type, file.content.size(),
+        table.push_back({file.path,
+                         file.mime_type,
+                         file.content.size(),
                          {reinterpret_cast<const unsigned char*>(file.brotli.data()), file.brotli.size()}});
     }
     return table;

@@ -33,8 +33,8 @@ struct wired_view : testing::Test {
     void SetUp() override { ASSERT_HRESULT_SUCCEEDED(set_up()); }
 
     HRESULT set_up() {
-        return shell::windows::set_up_web_view(&view, &environment,
-                                               {server, calls, link, [this](std::string why) { failures.push_back(std::move(why)); }, {}});
+        return shell::windows::set_up_web_view(
+            &view, &environment, {server, calls, link, [this](std::string why) { failures.push_back(std::move(why)); }, {}});
     }
 
     void run_ui_work() {
@@ -79,7 +79,8 @@ struct wired_view : testing::Test {
                             return commands::unordered_json_value_of(text);
                         }};
     std::deque<std::function<void()>> ui_work;
-    std::shared_ptr<page_link> link = std::make_shared<page_link>([this](std::function<void()> work) { ui_work.push_back(std::move(work)); });
+    std::shared_ptr<page_link> link =
+        std::make_shared<page_link>([this](std::function<void()> work) { ui_work.push_back(std::move(work)); });
     std::vector<std::string> commands_called;
     std::vector<std::string> failures;
 };
@@ -136,7 +137,8 @@ TEST_F(wired_view, is_set_up_with_the_release_settings_the_bridge_script_and_the
 // starts with its guard.
 TEST(windows_bridge_script, checks_for_the_apps_top_document_before_it_does_anything) {
     const std::wstring script = shell::windows::page_bridge_script;
-    const auto guard = script.find(L"if (window !== window.top || window.location.origin !== 'https://rarezaru.localhost') return;");
+    const auto guard =
+        script.find(L"if (window !== window.top || window.location.origin !== 'https://rarezaru.localhost') return;");
     ASSERT_NE(guard, std::wstring::npos);
     // Before the guard: the comment lines and the opening of the function, nothing that runs.
     std::wstring code;
@@ -266,7 +268,8 @@ TEST_F(wired_view, serves_the_bundle_under_the_app_origin_and_refuses_everything
         EXPECT_EQ(args.given->status, status) << label;
         EXPECT_EQ(args.given->body, body) << label;
         const std::wstring expected_headers = L"Content-Type: " + wide_text(content_type) +
-                                              L"\r\nX-Content-Type-Options: nosniff\r\nContent-Security-Policy: " + wide_text(policy);
+                                              L"\r\nX-Content-Type-Options: nosniff\r\nContent-Security-Policy: " +
+                                              wide_text(policy);
         EXPECT_EQ(args.given->headers, expected_headers) << label;
     }
 }
@@ -277,17 +280,20 @@ const std::wstring app_document = L"https://rarezaru.localhost/index.html?demo=1
 const std::wstring read_meta_call = LR"({"scope":"command","name":"read_meta","args":{}})";
 
 TEST_F(wired_view, routes_a_call_of_the_apps_top_document_to_its_service_and_answers_under_its_number) {
-    EXPECT_EQ(send(app_document, L"7:" + read_meta_call), std::vector<std::wstring>{L"{\"id\":7,\"ok\":true}\n{\"patch\":\"14.1\"}"});
+    EXPECT_EQ(send(app_document, L"7:" + read_meta_call),
+              std::vector<std::wstring>{L"{\"id\":7,\"ok\":true}\n{\"patch\":\"14.1\"}"});
     EXPECT_EQ(commands_called, std::vector<std::string>{"read_meta"});
 
-    EXPECT_EQ(send(app_document, LR"(8:{"scope":"window","name":"minimize"})"), std::vector<std::wstring>{L"{\"id\":8,\"ok\":true}\nnull"});
+    EXPECT_EQ(send(app_document, LR"(8:{"scope":"window","name":"minimize"})"),
+              std::vector<std::wstring>{L"{\"id\":8,\"ok\":true}\nnull"});
     EXPECT_EQ(window.operations, std::vector<std::string>{"minimize"});
 }
 
 TEST_F(wired_view, passes_the_bridges_own_refusals_back_as_the_calls_failure) {
     EXPECT_EQ(send(app_document, LR"(9:{"scope":"command","name":"rm_rf","args":{}})"),
               std::vector<std::wstring>{L"{\"id\":9,\"ok\":false,\"error\":\"command rm_rf not found\"}"});
-    EXPECT_EQ(send(app_document, L"10:not json"), std::vector<std::wstring>{L"{\"id\":10,\"ok\":false,\"error\":\"invalid bridge call\"}"});
+    EXPECT_EQ(send(app_document, L"10:not json"),
+              std::vector<std::wstring>{L"{\"id\":10,\"ok\":false,\"error\":\"invalid bridge call\"}"});
     EXPECT_TRUE(commands_called.empty());
 }
 
@@ -305,7 +311,8 @@ TEST_F(wired_view, refuses_every_sender_but_the_apps_top_document_without_readin
     };
     const std::wstring refusal = L"{\"id\":3,\"ok\":false,\"error\":\"the bridge answers only the application's own page\"}";
     for (const auto& sender : senders) {
-        EXPECT_EQ(send(sender, L"3:" + read_meta_call), std::vector<std::wstring>{refusal}) << (sender ? std::string(sender->begin(), sender->end()) : "(no source)");
+        EXPECT_EQ(send(sender, L"3:" + read_meta_call), std::vector<std::wstring>{refusal})
+            << (sender ? std::string(sender->begin(), sender->end()) : "(no source)");
     }
     EXPECT_EQ(requests_read, 0);
     EXPECT_TRUE(commands_called.empty());
@@ -318,7 +325,8 @@ TEST_F(wired_view, refuses_a_request_over_the_cap_before_converting_or_reading_i
     EXPECT_EQ(send(app_document, L"1:" + at_cap), std::vector<std::wstring>{L"{\"id\":1,\"ok\":true}\n{\"patch\":\"14.1\"}"});
     EXPECT_EQ(requests_read, 1);
 
-    EXPECT_EQ(send(app_document, L"2:" + at_cap + L" "), std::vector<std::wstring>{L"{\"id\":2,\"ok\":false,\"error\":\"invalid bridge call\"}"});
+    EXPECT_EQ(send(app_document, L"2:" + at_cap + L" "),
+              std::vector<std::wstring>{L"{\"id\":2,\"ok\":false,\"error\":\"invalid bridge call\"}"});
     // Not even valid UTF-16, a request over the cap is refused for its length alone.
     EXPECT_EQ(send(app_document, L"3:" + std::wstring(shell::max_request_bytes + 1, L'\xD800')),
               std::vector<std::wstring>{L"{\"id\":3,\"ok\":false,\"error\":\"invalid bridge call\"}"});
@@ -331,7 +339,13 @@ TEST_F(wired_view, refuses_a_request_that_is_not_valid_text_and_drops_what_canno
               std::vector<std::wstring>{L"{\"id\":4,\"ok\":false,\"error\":\"invalid bridge call\"}"});
     // No call number, a number too long to read back exactly, or no text at all: nobody to answer.
     const std::optional<std::wstring> unanswerable[] = {
-        read_meta_call, L":" + read_meta_call, L"12" + read_meta_call, L"1234567890123456:" + read_meta_call, L"-1:" + read_meta_call, L"", std::nullopt,
+        read_meta_call,
+        L":" + read_meta_call,
+        L"12" + read_meta_call,
+        L"1234567890123456:" + read_meta_call,
+        L"-1:" + read_meta_call,
+        L"",
+        std::nullopt,
     };
     for (const auto& message : unanswerable) EXPECT_TRUE(send(app_document, message).empty());
     EXPECT_EQ(requests_read, 0);

@@ -80,7 +80,8 @@ struct played_run : testing::Test {
             config::bridge_scope::command,
             {{contract::command::read_meta,
               [](const shell::service_call& call, shell::runtime& host) {
-                  shell::run_as_task(host, call.answer, [answer = call.answer] { answer.resolve_json_text("{\"from\":\"worker\"}"); });
+                  shell::run_as_task(host, call.answer,
+                                     [answer = call.answer] { answer.resolve_json_text("{\"from\":\"worker\"}"); });
               }}},
             [this] { stops.push_back("command"); },
         }));
@@ -126,7 +127,8 @@ TEST_F(played_run, opens_the_document_answers_a_call_from_a_worker_and_ends_when
     EXPECT_EQ(outcome.error, std::nullopt);
     EXPECT_FALSE(watch.stop().shown);
     // The view, in the program's own data folder, on the window, over its content, with the page.
-    EXPECT_TRUE(runtime.user_data_folder.ends_with(L"\\Rarezaru\\WebView2")) << std::string(runtime.user_data_folder.begin(), runtime.user_data_folder.end());
+    EXPECT_TRUE(runtime.user_data_folder.ends_with(L"\\Rarezaru\\WebView2"))
+        << std::string(runtime.user_data_folder.begin(), runtime.user_data_folder.end());
     EXPECT_NE(runtime.environment.parent, nullptr);
     ASSERT_FALSE(runtime.controller.bounds.empty());
     EXPECT_GT(runtime.controller.bounds[0].right - runtime.controller.bounds[0].left, 0);
@@ -224,7 +226,9 @@ TEST_F(played_run, a_runtime_that_is_missing_or_cannot_start_shows_the_box_with_
         attempt.entry_result = failure.entry;
         attempt.environment_result = failure.environment;
         attempt.environment.controller_result = failure.controller;
-        const HRESULT cause = FAILED(failure.entry) ? failure.entry : FAILED(failure.environment) ? failure.environment : failure.controller;
+        const HRESULT cause = FAILED(failure.entry)         ? failure.entry
+                              : FAILED(failure.environment) ? failure.environment
+                                                            : failure.controller;
         const std::string description = shell::windows::runtime_failure_description(cause);
 
         message_box_watch watch;
