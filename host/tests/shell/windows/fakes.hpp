@@ -326,6 +326,12 @@ public:
         return keep(download_starting, handler, token);
     }
 
+    // add_FrameCreated: the way to a frame's own events, its messages among them.
+    HRESULT STDMETHODCALLTYPE reserved_slot_70() override {
+        ++frame_subscriptions;
+        return E_NOTIMPL;
+    }
+
     // What a test does when the backend navigates the view or posts to its page (on the UI thread).
     std::function<void()> on_navigate;
     std::function<void()> on_post;
@@ -336,6 +342,7 @@ public:
     std::vector<std::wstring> scripts;
     std::vector<std::pair<std::wstring, wv::web_resource_context>> filters;
     std::vector<posted_message> posted;
+    int frame_subscriptions = 0;
     std::vector<ComPtr<wv::ICoreWebView2NavigationStartingEventHandler>> navigation_starting;
     std::vector<ComPtr<wv::ICoreWebView2NavigationStartingEventHandler>> frame_navigation_starting;
     std::vector<ComPtr<wv::ICoreWebView2ProcessFailedEventHandler>> process_failed;

@@ -131,6 +131,8 @@ TEST_F(wired_view, is_set_up_with_the_release_settings_the_bridge_script_and_the
     EXPECT_EQ(view.web_resource_requested.size(), 1u);
     EXPECT_EQ(view.web_message_received.size(), 1u);
     EXPECT_EQ(view.process_failed.size(), 1u);
+    // The bridge hears the top document only: no frame's events, its messages among them.
+    EXPECT_EQ(view.frame_subscriptions, 0);
 }
 
 // The script's own behaviour runs in page_bridge_test.mjs; here, that the script the view gets
