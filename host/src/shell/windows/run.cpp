@@ -151,15 +151,17 @@ run_outcome app_builder::run(const application_context& context) {
     for (const auto& registered : services_) services.push_back(registered.get());
     bridge calls{std::move(services), host, context.read_request};
     view_parts parts;
+    // The runtime may still complete a request once the way out has begun (the window closed
+    // before the view was ready); its handlers then do nothing, and touch nothing of run()'s.
+    const auto running = std::make_shared<bool>(true);
 
     // The way out, once: the window goes first, since stopping waits for calls still in flight (up
     // to their time limits) and a closed or restarting program should not stay on screen
     // meanwhile; the services cut their long work short first, so an update download does not
     // hold the exit.
-    bool finished = false;
     const auto finish = [&] {
-        if (finished) return;
-        finished = true;
+        if (!*running) return;
+        *running = false;
         link->detach();
         if (parts.controller) parts.controller->Close();
         parts.view.Reset();
@@ -206,13 +208,14 @@ run_outcome app_builder::run(const application_context& context) {
                                       [&host](std::string description) { host.fail(std::move(description)); },
                                       windows::settings_for_this_build()};
     const std::wstring document = document_address(context);
-    const auto on_controller = [&](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
+    const auto on_controller = [&, running](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
+        if (!*running) return S_OK;
         if (FAILED(result) || !controller) {
             start_failed(windows::runtime_failure_description(FAILED(result) ? result : E_FAIL));
             return S_OK;
         }
         // Closed before the view was ready: nothing left to show it in.
-        if (finished || !window->is_open()) return S_OK;
+        if (!window->is_open()) return S_OK;
         parts.controller = controller;
         HRESULT step = controller->get_CoreWebView2(parts.view.GetAddressOf());
         if (SUCCEEDED(step) && !parts.view) step = E_NOINTERFACE;
@@ -230,12 +233,13 @@ run_outcome app_builder::run(const application_context& context) {
         }
         return S_OK;
     };
-    const auto on_environment = [&](HRESULT result, ICoreWebView2Environment* environment) -> HRESULT {
+    const auto on_environment = [&, running](HRESULT result, ICoreWebView2Environment* environment) -> HRESULT {
+        if (!*running) return S_OK;
         if (FAILED(result) || !environment) {
             start_failed(windows::runtime_failure_description(FAILED(result) ? result : E_FAIL));
             return S_OK;
         }
-        if (finished || !window->is_open()) return S_OK;
+        if (!window->is_open()) return S_OK;
         parts.environment = environment;
         const HRESULT asked = windows::with_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
             std::function<HRESULT(HRESULT, ICoreWebView2Controller*)>(on_controller),
