@@ -31,6 +31,10 @@ struct played_runtime {
     fake_environment environment;
     std::wstring user_data_folder;
     ComPtr<wv::ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> pending;
+    // Keeps the environment's completion for the test to give, instead of giving it from the loop.
+    bool environment_held = false;
+    // Closes the app's window (titled as the configuration says) as soon as the runtime is asked for.
+    bool close_window_at_once = false;
 
     played_runtime() { environment.controller = &controller; }
 };
@@ -56,7 +60,8 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE rarezaru_test_create_env
     playing->user_data_folder = user_data_folder ? user_data_folder : L"";
     if (FAILED(playing->entry_result)) return playing->entry_result;
     playing->pending = handler;
-    ::SetTimer(nullptr, 0, 0, rarezaru::test::windows::complete_environment);
+    if (playing->close_window_at_once) ::PostMessageW(::FindWindowW(nullptr, L"Rarezaru"), WM_CLOSE, 0, 0);
+    if (!playing->environment_held) ::SetTimer(nullptr, 0, 0, rarezaru::test::windows::complete_environment);
     return S_OK;
 }
 
@@ -192,6 +197,21 @@ TEST_F(played_run, the_end_of_the_session_finishes_the_way_out_before_the_system
     EXPECT_EQ(outcome.error, std::nullopt);
     EXPECT_EQ(runtime.controller.closed, 1);
     EXPECT_EQ(stops.size(), 2u);
+}
+
+TEST_F(played_run, a_runtime_that_completes_after_the_window_has_closed_is_left_alone) {
+    runtime.environment_held = true;
+    runtime.close_window_at_once = true;
+    const shell::run_outcome outcome = run();
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.error, std::nullopt);
+    EXPECT_EQ(stops.size(), 2u);
+
+    // run() has returned: the late environment makes no view in what was its window.
+    ASSERT_TRUE(runtime.pending);
+    EXPECT_HRESULT_SUCCEEDED(runtime.pending->Invoke(S_OK, &runtime.environment));
+    EXPECT_EQ(runtime.environment.parent, nullptr);
+    EXPECT_TRUE(runtime.view.navigated.empty());
 }
 
 TEST_F(played_run, a_crashed_page_process_ends_the_app_with_its_description_and_no_box) {
