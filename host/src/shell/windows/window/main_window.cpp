@@ -42,6 +42,18 @@ unsigned dpi_of(HMONITOR monitor) {
     return x;
 }
 
+// How much larger than its client area the system frame of `style` makes a window at `dpi`.
+SIZE frame_size(DWORD style, DWORD ex_style, unsigned dpi) {
+    RECT frame{0, 0, 0, 0};
+    ::AdjustWindowRectExForDpi(&frame, style, FALSE, ex_style, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// The room a client area has in `work_area` inside a frame of `frame`.
+RECT less_frame(const RECT& work_area, SIZE frame) {
+    return {work_area.left, work_area.top, work_area.right - frame.cx, work_area.bottom - frame.cy};
+}
+
 bool primary_button_down() {
     // The asynchronous state is the physical button's; the primary one is the right button when
     // the user has swapped them.
@@ -75,13 +87,14 @@ std::variant<std::unique_ptr<main_window>, std::string> main_window::create(cons
     if (!config.resizable) style &= ~static_cast<DWORD>(WS_THICKFRAME | WS_MAXIMIZEBOX);
     const DWORD ex_style = WS_EX_APPWINDOW | (config.always_on_top ? WS_EX_TOPMOST : 0);
 
-    const SIZE inner = opening_size(config, self->dpi_, work_area);
-    SIZE outer = inner;
-    if (config.decorated) {
-        RECT frame{0, 0, inner.cx, inner.cy};
-        ::AdjustWindowRectExForDpi(&frame, style, FALSE, ex_style, self->dpi_);
-        outer = {frame.right - frame.left, frame.bottom - frame.top};
-    }
+    // The configured size is the client area's; a system frame, when there is one, goes around it
+    // and the whole still fits the work area.
+    const auto outer_size = [&](unsigned dpi) {
+        const SIZE frame = config.decorated ? frame_size(style, ex_style, dpi) : SIZE{0, 0};
+        const SIZE inner = opening_size(config, dpi, less_frame(work_area, frame));
+        return SIZE{inner.cx + frame.cx, inner.cy + frame.cy};
+    };
+    const SIZE outer = outer_size(self->dpi_);
     const RECT place = centred_rect(outer, work_area);
     const int x = config.centred ? static_cast<int>(place.left) : CW_USEDEFAULT;
     const int y = config.centred ? static_cast<int>(place.top) : CW_USEDEFAULT;
@@ -100,7 +113,7 @@ std::variant<std::unique_ptr<main_window>, std::string> main_window::create(cons
     }
     // The frame goes at the next size calculation; the size is set again for the window's DPI,
     // which the system may also have trimmed to the screen.
-    const SIZE size = self->options_.frameless ? opening_size(config, self->dpi_, work_area) : outer;
+    const SIZE size = outer_size(self->dpi_);
     ::SetWindowPos(window, nullptr, 0, 0, static_cast<int>(size.cx), static_cast<int>(size.cy),
                    SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
     if (config.centred) {
@@ -253,13 +266,12 @@ LRESULT main_window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         config::window_config least{};
         least.min_width = options_.min_width;
         least.min_height = options_.min_height;
-        const SIZE inner = minimum_size(least, dpi_, work_area_of(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST)));
-        RECT outer{0, 0, inner.cx, inner.cy};
-        if (!options_.frameless) {
-            ::AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                                       static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi_);
-        }
-        limits->ptMinTrackSize = {outer.right - outer.left, outer.bottom - outer.top};
+        const RECT work_area = work_area_of(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST));
+        const SIZE frame = options_.frameless ? SIZE{0, 0}
+                                              : frame_size(static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)),
+                                                           static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi_);
+        const SIZE inner = minimum_size(least, dpi_, less_frame(work_area, frame));
+        limits->ptMinTrackSize = {inner.cx + frame.cx, inner.cy + frame.cy};
         return 0;
     }
     case WM_DPICHANGED: {

@@ -267,6 +267,71 @@ TEST_F(main_window, closes_as_the_system_close_does) {
     EXPECT_FALSE(window_->start_dragging());
 }
 
+std::unique_ptr<win::main_window> created_from(const rarezaru::config::window_config& configured) {
+    auto created = win::main_window::create(configured);
+    if (auto* failure = std::get_if<std::string>(&created)) ADD_FAILURE() << *failure;
+    auto* window = std::get_if<std::unique_ptr<win::main_window>>(&created);
+    return window ? std::move(*window) : nullptr;
+}
+
+TEST(main_window_creation, follows_the_configuration_s_other_choices) {
+    {
+        auto on_top = config;
+        on_top.always_on_top = true;
+        const auto window = created_from(on_top);
+        ASSERT_TRUE(window);
+        EXPECT_NE(::GetWindowLongPtrW(window->handle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    }
+    {
+        auto hidden = config;
+        hidden.visible = false;
+        const auto window = created_from(hidden);
+        ASSERT_TRUE(window);
+        window->show();
+        EXPECT_FALSE(::IsWindowVisible(window->handle()));
+    }
+    {
+        auto maximised = config;
+        maximised.maximised = true;
+        const auto window = created_from(maximised);
+        ASSERT_TRUE(window);
+        window->show();
+        EXPECT_TRUE(::IsZoomed(window->handle()));
+        EXPECT_EQ(client_on_screen(window->handle()), primary_work_area());
+    }
+    {
+        // A fixed size: no resizing frame style, no border to resize by, and the web view on it all.
+        auto fixed = config;
+        fixed.resizable = false;
+        const auto window = created_from(fixed);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(::GetWindowLongPtrW(window->handle(), GWL_STYLE) & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
+        EXPECT_EQ(hit_test(window->handle(), 0, 0), HTCLIENT);
+        RECT client{};
+        ::GetClientRect(window->handle(), &client);
+        EXPECT_EQ(window->content_bounds(), client);
+    }
+    {
+        // With the system frame the configured size is the client area's, inside that frame.
+        auto decorated = config;
+        decorated.decorated = true;
+        const auto window = created_from(decorated);
+        ASSERT_TRUE(window);
+        RECT client{};
+        ::GetClientRect(window->handle(), &client);
+        const RECT outer = window_rect(window->handle());
+        const SIZE frame{size_of(outer).cx - client.right, size_of(outer).cy - client.bottom};
+        EXPECT_GT(frame.cy, 0);
+        const RECT work_area = primary_work_area();
+        const RECT room{0, 0, work_area.right - work_area.left - frame.cx, work_area.bottom - work_area.top - frame.cy};
+        EXPECT_EQ(size_of(client), win::opening_size(config, window->dpi(), room));
+        // The frame too stays on the work area.
+        RECT inside{};
+        EXPECT_TRUE(::IntersectRect(&inside, &outer, &work_area));
+        EXPECT_EQ(inside, outer);
+    }
+}
+
 TEST(main_window_creation, fails_with_a_description_for_a_title_that_is_not_utf8) {
     auto bad = config;
     bad.title = "\xff\xfe";

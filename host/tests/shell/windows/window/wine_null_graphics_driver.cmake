@@ -4,10 +4,13 @@
 list(GET EMULATOR 0 runner)
 list(GET EMULATOR 1 prefix)
 set(key "HKCU\\Software\\Wine\\Drivers")
-execute_process(COMMAND "${runner}" "${prefix}" reg query "${key}" /v Graphics
-                OUTPUT_VARIABLE current ERROR_QUIET RESULT_VARIABLE query_status)
-if(query_status EQUAL 0 AND current MATCHES "REG_SZ[ \t]+null")
-  return()
+# The Wine server writes the registry to the prefix's files when it ends: a prefix that has the
+# setting says so in user.reg, and no Wine needs to start to find out.
+if(EXISTS "${prefix}/user.reg")
+  file(STRINGS "${prefix}/user.reg" chosen REGEX "^\"Graphics\"=\"null\"$")
+  if(chosen)
+    return()
+  endif()
 endif()
 execute_process(COMMAND "${runner}" "${prefix}" reg add "${key}" /v Graphics /d null /f
                 OUTPUT_QUIET RESULT_VARIABLE add_status)
