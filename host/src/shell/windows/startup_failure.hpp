@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rarezaru::shell::windows {
+
+// The text of the box shown when the web view cannot start (no loader beside the program, no
+// runtime, a runtime that fails to start): what is missing, where to get it, and the same line the
+// program prints on its standard error.
+std::wstring startup_failure_text(std::string_view description);
+
+// Shows that text in a modal error box captioned with the program's name, and returns once the
+// user has closed it. A program started from the Start menu has no console, so this box is the
+// only place the user learns why nothing opened.
+void show_startup_failure(std::string_view description);
+
+}  // namespace rarezaru::shell::windows
