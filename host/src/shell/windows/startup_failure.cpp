@@ -17,6 +17,10 @@ std::wstring startup_failure_text(std::string_view description) {
            wide.value_or(L"\uFFFD");
 }
 
+std::string runtime_failure_description(long result) {
+    return "the WebView2 Runtime is missing or cannot start: " + platform::windows::error_text(static_cast<unsigned long>(result));
+}
+
 void show_startup_failure(std::string_view description) {
     const std::wstring text = startup_failure_text(description);
     ::MessageBoxW(nullptr, text.c_str(), L"Rarezaru", MB_OK | MB_ICONERROR);

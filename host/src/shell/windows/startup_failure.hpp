@@ -10,6 +10,10 @@ namespace rarezaru::shell::windows {
 // program prints on its standard error.
 std::wstring startup_failure_text(std::string_view description);
 
+// The description of a runtime that is missing or cannot start: the loader's or the runtime's
+// result, in the system's own words.
+std::string runtime_failure_description(long result);
+
 // Shows that text in a modal error box captioned with the program's name, and returns once the
 // user has closed it. A program started from the Start menu has no console, so this box is the
 // only place the user learns why nothing opened.
