@@ -52,7 +52,9 @@ start)
   grep -q "WebView2Loader.dll" "$work/without-loader.err" || fail "without-loader: the failure does not name the missing loader"
 
   starts_and_fails "$work/without-runtime/rarezaru.exe" without-runtime
-  if grep -q "missing" "$work/without-runtime.err"; then fail "without-runtime: the loader beside the program was not found"; fi
+  # The loader beside the program was found and called: the failure is the runtime's.
+  if grep -q "WebView2Loader.dll" "$work/without-runtime.err"; then fail "without-runtime: the loader beside the program was not used"; fi
+  grep -q "WebView2 Runtime" "$work/without-runtime.err" || fail "without-runtime: the failure does not name the runtime"
 
   out=$(wine "$program" --version | tr -d '\r')
   [ "$out" = "rarezaru $version" ] || fail "--version printed \"$out\""
