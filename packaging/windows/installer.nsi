@@ -1,12 +1,13 @@
 ; Rarezaru's Windows installer: a per-user install with no administrator rights, into
 ; %LOCALAPPDATA%\Programs\Rarezaru, with a Start-menu entry and an uninstaller that Settings > Apps
 ; lists. packaging/windows/CMakeLists.txt builds it with makensis and defines:
-;   VERSION, NUMERIC_VERSION (four numbers), OUTFILE, PROGRAM (rarezaru.exe), ICON, LICENSE_TEXT
-;   (the license page: LICENSE and the third-party notices), LICENSE, NOTICES, and, when the build
-;   ships the WebView2 loader, LOADER (WebView2Loader.dll) and perhaps LOADER_LICENSE.
+;   VERSION, NUMERIC_VERSION (four numbers), OUTFILE, PROGRAM (rarezaru.exe), ICON, SIDE_PICTURE
+;   (the bitmap beside the last page), LICENSE_TEXT (the license page: LICENSE and the third-party
+;   notices), LICENSE, NOTICES, and, when the build ships the WebView2 loader, LOADER
+;   (WebView2Loader.dll) and perhaps LOADER_LICENSE.
 ; Modes: interactive (the default); /S silent, no window; /PASSIVE: progress only, no questions,
 ; and the installed program started at the end, which is how an update runs it. Exit status 0
-; when installed, 2 when it stopped (Rarezaru kept running, or a file could not be written).
+; when installed, 2 when Rarezaru kept running and nothing was changed.
 
 Unicode true
 Target amd64-unicode
@@ -43,6 +44,8 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${SIDE_PICTURE}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${SIDE_PICTURE}"
 !define MUI_ABORTWARNING
 
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipWhenPassive
