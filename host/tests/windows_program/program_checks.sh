@@ -7,7 +7,8 @@
 #              on standard error; --version prints through a pipe although it is a GUI program
 #   resources  the version resource names the version; icon group 1 is the icon the build made
 #   installer  /S installs for the user only, after waiting while the program runs; the installed
-#              program starts; the uninstaller (/S) removes files, entry and key, not the user's data
+#              program starts; /PASSIVE installs over it and starts it; the uninstaller (/S)
+#              removes files, entry and key, not the user's data
 set -euo pipefail
 check=$1 wine_run=$2 prefix=$3 work=$4 program=$5 probe=$6 stand_in=$7 icon=$8 setup=$9 version=${10}
 
@@ -105,6 +106,13 @@ installer)
   grep -Eq "EstimatedSize +REG_DWORD +0x0*[1-9a-f]" "$work/key" || fail "the uninstall key has no size"
 
   starts_and_fails "$folder/rarezaru.exe" installed
+
+  # As an update runs it: over the installed program, no questions, the program started at the end.
+  status=0
+  timeout 120 "$wine_run" "$prefix" "$setup" /PASSIVE || status=$?
+  [ "$status" -eq 0 ] || fail "the /PASSIVE install ended with status $status"
+  wine "$probe" dismiss-box 60 >"$work/passive.box" || fail "the /PASSIVE install did not start the program"
+  grep -q "WebView2 Runtime" "$work/passive.box" || fail "after /PASSIVE, another box: $(cat "$work/passive.box")"
 
   # The user's data folder is the user's: the uninstaller leaves it.
   mkdir -p "$local_data/Rarezaru"
