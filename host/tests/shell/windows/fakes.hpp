@@ -9,7 +9,9 @@
 
 #include <wrl/client.h>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -162,11 +164,44 @@ public:
     fake_response* given = nullptr;
 };
 
+// The controller of one view: where the backend put it and whether it closed it.
+class fake_controller final : public fake<wv::ICoreWebView2Controller> {
+public:
+    explicit fake_controller(wv::ICoreWebView2* of) : fake{{iid}}, view{of} {}
+    HRESULT STDMETHODCALLTYPE put_IsVisible(BOOL value) override {
+        visible = value != FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_Bounds(wv::bounds area) override {
+        bounds.push_back(area);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE MoveFocus(wv::move_focus_reason) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Close() override {
+        ++closed;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_CoreWebView2(wv::ICoreWebView2** into) override {
+        view->AddRef();
+        *into = view;
+        return S_OK;
+    }
+    wv::ICoreWebView2* view;
+    bool visible = false;
+    std::vector<RECT> bounds;
+    int closed = 0;
+};
+
+// The environment: it makes the web resource responses the backend asks for, and, when given a
+// controller, hands it to the backend at once (with `controller_result`), as if on the parent window.
 class fake_environment final : public fake<wv::ICoreWebView2Environment> {
 public:
     fake_environment() : fake{{iid}} {}
-    HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND, wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler*) override {
-        return E_NOTIMPL;
+    HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(HWND window, wv::ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override {
+        if (!controller) return E_NOTIMPL;
+        parent = window;
+        return handler->Invoke(controller_result, SUCCEEDED(controller_result) ? controller : nullptr);
     }
     HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                                                         wv::ICoreWebView2WebResourceResponse** into) override {
@@ -182,6 +217,9 @@ public:
         return S_OK;
     }
     std::vector<std::unique_ptr<fake_response>> responses;
+    fake_controller* controller = nullptr;
+    HRESULT controller_result = S_OK;
+    HWND parent = nullptr;
 };
 
 // Every setting the backend puts, by name; a runtime too old for the third settings interface
@@ -233,6 +271,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* into) override { return hand_out(source, into); }
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
         navigated.emplace_back(uri);
+        if (on_navigate) on_navigate();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE add_NavigationStarting(wv::ICoreWebView2NavigationStartingEventHandler* handler, wv::event_token* token) override {
@@ -251,6 +290,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR message) override {
         posted.push_back({message, std::this_thread::get_id()});
+        if (on_post) on_post();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE add_WebMessageReceived(wv::ICoreWebView2WebMessageReceivedEventHandler* handler, wv::event_token* token) override {
@@ -269,6 +309,10 @@ public:
     HRESULT STDMETHODCALLTYPE add_DownloadStarting(wv::ICoreWebView2DownloadStartingEventHandler* handler, wv::event_token* token) override {
         return keep(download_starting, handler, token);
     }
+
+    // What a test does when the backend navigates the view or posts to its page (on the UI thread).
+    std::function<void()> on_navigate;
+    std::function<void()> on_post;
 
     fake_settings settings;
     std::optional<std::wstring> source = L"https://rarezaru.localhost/index.html";

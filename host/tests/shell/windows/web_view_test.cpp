@@ -2,6 +2,7 @@
 // runtime's objects: what the view is set up with, what it serves, where it may go, and which
 // messages reach the bridge.
 #include "fakes.hpp"
+#include "test_bundle.hpp"
 #include "test_doubles.hpp"
 
 #include "commands/json_text.hpp"
@@ -22,52 +23,6 @@ namespace {
 
 using shell::windows::page_link;
 using shell::windows::view_settings;
-
-// A Brotli stream that stores `bytes` as they are (one uncompressed meta-block, then the empty
-// last one): enough for the asset table, which only the embedded assets' own reader reads.
-std::string stored_brotli(const std::string& bytes) {
-    std::string stream;
-    if (!bytes.empty()) {
-        // WBITS 16 (0), ISLAST 0, MNIBBLES 4 (00), MLEN-1 in 16 bits, ISUNCOMPRESSED 1, padded to a byte.
-        const auto length = static_cast<std::uint32_t>(bytes.size() - 1);
-        const std::uint32_t bits = (length << 4) | (1u << 20);
-        stream += static_cast<char>(bits & 0xff);
-        stream += static_cast<char>((bits >> 8) & 0xff);
-        stream += static_cast<char>((bits >> 16) & 0xff);
-        stream += bytes;
-        stream += '\x03';  // ISLAST 1, ISLASTEMPTY 1
-    } else {
-        stream += '\x06';  // WBITS 16, ISLAST 1, ISLASTEMPTY 1
-    }
-    return stream;
-}
-
-struct bundled_file {
-    std::string path;
-    std::string mime_type;
-    std::string content;
-    std::string brotli = stored_brotli(content);
-};
-
-const std::vector<bundled_file>& bundle() {
-    static const std::vector<bundled_file> files{
-        {"/index.html", "text/html; charset=utf-8", "<!doctype html><title>Rarezaru</title><script src=\"app.js\"></script>"},
-        {"/app.js", "text/javascript; charset=utf-8", "console.log('app');"},
-        {"/style.css", "text/css; charset=utf-8", "body { margin: 0 }"},
-    };
-    return files;
-}
-
-std::vector<shell::packed_asset> packed_bundle() {
-    std::vector<shell::packed_asset> table;
-    for (const auto& file : bundle()) {
-        table.push_back({file.path, file.mime_type, file.content.size(),
-                         {reinterpret_cast<const unsigned char*>(file.brotli.data()), file.brotli.size()}});
-    }
-    return table;
-}
-
-const std::string policy = "default-src 'self'; script-src 'self'";
 
 std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
