@@ -82,8 +82,9 @@ bool has_stream(DWORD which) {
 }
 
 // A GUI-subsystem program started from a console gets no streams of its own: what it prints
-// (--help, --version, a failure to start) goes to the console it was started from. A stream
-// already redirected to a file or a pipe stays so.
+// (--help, --version, a failure) goes to the console it was started from. Only then, since a
+// program attached to a console ends when that console is closed. A stream already redirected to
+// a file or a pipe stays so.
 void use_parent_console() {
     const bool out = has_stream(STD_OUTPUT_HANDLE);
     const bool err = has_stream(STD_ERROR_HANDLE);
@@ -91,16 +92,16 @@ void use_parent_console() {
     if (!out) std::freopen("CONOUT$", "w", stdout);
     if (!err) std::freopen("CONOUT$", "w", stderr);
 }
+#else
+void use_parent_console() {}
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace rarezaru;
-#ifdef _WIN32
-    use_parent_console();
-#endif
     const auto line = host::parse_command_line(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    if (line.wanted != host::command_line::action::run) use_parent_console();
     switch (line.wanted) {
     case host::command_line::action::help:
         std::fputs(host::help_text().c_str(), stdout);
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     // The settings are part of the configuration: a test build's unreadable root is a context failure.
     auto built_settings = build_settings();
     if (const auto* error = std::get_if<std::string>(&built_settings)) {
+        use_parent_console();
         std::fprintf(stderr, "rarezaru: the application context failed to build: %s\n", error->c_str());
         return EXIT_FAILURE;
     }
@@ -132,12 +134,14 @@ int main(int argc, char** argv) {
 
     const auto built = build_context(line.demo, std::move(shell_overrides));
     if (!built.context) {
+        use_parent_console();
         std::fprintf(stderr, "rarezaru: the application context failed to build: %s\n", built.error.c_str());
         return EXIT_FAILURE;
     }
 
     const auto outcome = app.run(*built.context);
     if (outcome.error) {
+        use_parent_console();
         std::fprintf(stderr, "error while running rarezaru: %s\n", outcome.error->c_str());
         return EXIT_FAILURE;
     }
