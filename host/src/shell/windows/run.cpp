@@ -208,6 +208,8 @@ run_outcome app_builder::run(const application_context& context) {
         }
         controller->put_Bounds(window->content_bounds());
         controller->put_IsVisible(TRUE);
+        // The window may have taken the focus before the view was there to be given it.
+        if (::GetFocus() == window->handle()) controller->MoveFocus(move_focus_programmatic);
         if (FAILED(step = parts.view->Navigate(document.c_str()))) {
             start_failed("the web view cannot open the page: " + platform::windows::error_text(static_cast<unsigned long>(step)));
         }

@@ -5,7 +5,6 @@
 namespace rarezaru::shell::windows {
 namespace {
 
-constexpr const wchar_t* window_class = L"RarezaruUiQueue";
 constexpr UINT run_message = WM_APP + 1;
 
 void register_class(HINSTANCE instance, WNDPROC procedure) {
@@ -13,7 +12,7 @@ void register_class(HINSTANCE instance, WNDPROC procedure) {
     description.cbSize = sizeof description;
     description.lpfnWndProc = procedure;
     description.hInstance = instance;
-    description.lpszClassName = window_class;
+    description.lpszClassName = ui_queue::window_class;
     // A second queue registers the same class again; that failure is harmless.
     ::RegisterClassExW(&description);
 }
@@ -24,7 +23,7 @@ ui_queue::ui_queue() : ui_thread_{std::this_thread::get_id()} {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     register_class(instance, &ui_queue::window_procedure);
     // A tool window is never listed in the task bar or the task switcher; it is never shown either.
-    window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, window_class, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, ui_queue::window_class, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (window_) ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

@@ -16,6 +16,8 @@ namespace rarezaru::shell::windows {
 // the session ends.
 class ui_queue {
 public:
+    static constexpr const wchar_t* window_class = L"RarezaruUiQueue";
+
     // Made on the UI thread, which must run a message loop for the work to run.
     ui_queue();
     ui_queue(const ui_queue&) = delete;

@@ -19,15 +19,31 @@ namespace {
 using Microsoft::WRL::ComPtr;
 using namespace webview2;
 
-// A string the web view handed over (CoTaskMemAlloc'd), taken and freed; nothing when the call failed.
+// A text the web view handed over (CoTaskMemAlloc'd), read in place (a message can be long) and
+// freed with this.
+class handed_text {
+public:
+    handed_text() = default;
+    handed_text(const handed_text&) = delete;
+    handed_text& operator=(const handed_text&) = delete;
+    ~handed_text() { ::CoTaskMemFree(text_); }
+    LPWSTR* receive() { return &text_; }
+    [[nodiscard]] std::optional<std::wstring_view> view() const {
+        if (!text_) return std::nullopt;
+        return std::wstring_view(text_);
+    }
+
+private:
+    LPWSTR text_ = nullptr;
+};
+
+// A text the web view hands over, copied; nothing when the call failed.
 template <class Getter>
 std::optional<std::wstring> take_string(Getter&& get) {
-    LPWSTR text = nullptr;
-    const HRESULT result = get(&text);
-    std::optional<std::wstring> taken;
-    if (SUCCEEDED(result) && text) taken.emplace(text);
-    ::CoTaskMemFree(text);
-    return taken;
+    handed_text handed;
+    if (FAILED(get(handed.receive()))) return std::nullopt;
+    const auto text = handed.view();
+    return text ? std::optional<std::wstring>(*text) : std::nullopt;
 }
 
 // Each answer of a bridge call goes back to the page as one message under the call's number.
@@ -169,7 +185,9 @@ HRESULT on_web_message_received(ICoreWebView2WebMessageReceivedEventArgs* args, 
     const auto source = take_string([args](LPWSTR* uri) { return args->get_Source(uri); });
     const bool from_app = source && is_app_uri(*source);
     // A message that is not text, or has no call number, cannot be answered: it is dropped.
-    const auto message = take_string([args](LPWSTR* text) { return args->TryGetWebMessageAsString(text); });
+    handed_text handed;
+    const HRESULT got = args->TryGetWebMessageAsString(handed.receive());
+    const auto message = SUCCEEDED(got) ? handed.view() : std::nullopt;
     const auto call = message ? read_call_message(*message) : std::nullopt;
     if (!call) return S_OK;
     if (!from_app) {

@@ -151,7 +151,7 @@ struct ICoreWebView2Settings : IUnknown {
     RAREZARU_RESERVED_SLOT(2)  // get_IsWebMessageEnabled
     virtual HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL enabled) = 0;
     RAREZARU_RESERVED_SLOT(4)  // get_AreDefaultScriptDialogsEnabled
-    virtual HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL enabled) = 0;
+    RAREZARU_RESERVED_SLOT(5)  // put_AreDefaultScriptDialogsEnabled
     RAREZARU_RESERVED_SLOT(6)  // get_IsStatusBarEnabled
     virtual HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL enabled) = 0;
     RAREZARU_RESERVED_SLOT(8)  // get_AreDevToolsEnabled
@@ -162,8 +162,9 @@ struct ICoreWebView2Settings : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL allowed) = 0;
     RAREZARU_RESERVED_SLOT(14)  // get_IsZoomControlEnabled
     virtual HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL enabled) = 0;
+    // The later settings interfaces continue after these two.
     RAREZARU_RESERVED_SLOT(16)  // get_IsBuiltInErrorPageEnabled
-    virtual HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL enabled) = 0;
+    RAREZARU_RESERVED_SLOT(17)  // put_IsBuiltInErrorPageEnabled
 };
 
 struct ICoreWebView2Settings2 : ICoreWebView2Settings {
@@ -237,6 +238,7 @@ struct ICoreWebView2 : IUnknown {
     RAREZARU_RESERVED_SLOT(53)  // remove_WebResourceRequested
     virtual HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, web_resource_context context) = 0;
     RAREZARU_RESERVED_SLOT(55)  // RemoveWebResourceRequestedFilter
+    // ICoreWebView2_2 continues after these two.
     RAREZARU_RESERVED_SLOT(56)  // add_WindowCloseRequested
     RAREZARU_RESERVED_SLOT(57)  // remove_WindowCloseRequested
 };

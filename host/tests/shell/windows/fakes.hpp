@@ -5,6 +5,7 @@
 // handlers run against them as they would against the runtime. Each lives on the test's stack or
 // in a test's own pointer: reference counts are kept but never free a fake.
 
+#include "platform/system_text_windows.hpp"
 #include "shell/windows/webview2.hpp"
 
 #include <wrl/client.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,9 @@ namespace rarezaru::test::windows {
 
 namespace wv = shell::webview2;
 using Microsoft::WRL::ComPtr;
+
+// The host's UTF-8 as the web view's UTF-16, for comparing with what it was given.
+inline std::wstring wide_text(std::string_view text) { return platform::windows::wide_from_utf8(text).value(); }
 
 // A text handed out as the runtime does: allocated with CoTaskMemAlloc, freed by the caller.
 inline HRESULT hand_out(const std::optional<std::wstring>& text, LPWSTR* into) {
@@ -231,13 +236,11 @@ public:
                                : std::initializer_list<GUID>{wv::ICoreWebView2Settings::iid}} {}
     HRESULT STDMETHODCALLTYPE put_IsScriptEnabled(BOOL value) override { return put("IsScriptEnabled", value); }
     HRESULT STDMETHODCALLTYPE put_IsWebMessageEnabled(BOOL value) override { return put("IsWebMessageEnabled", value); }
-    HRESULT STDMETHODCALLTYPE put_AreDefaultScriptDialogsEnabled(BOOL value) override { return put("AreDefaultScriptDialogsEnabled", value); }
     HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL value) override { return put("IsStatusBarEnabled", value); }
     HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override { return put("AreDevToolsEnabled", value); }
     HRESULT STDMETHODCALLTYPE put_AreDefaultContextMenusEnabled(BOOL value) override { return put("AreDefaultContextMenusEnabled", value); }
     HRESULT STDMETHODCALLTYPE put_AreHostObjectsAllowed(BOOL value) override { return put("AreHostObjectsAllowed", value); }
     HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override { return put("IsZoomControlEnabled", value); }
-    HRESULT STDMETHODCALLTYPE put_IsBuiltInErrorPageEnabled(BOOL value) override { return put("IsBuiltInErrorPageEnabled", value); }
     HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL value) override { return put("AreBrowserAcceleratorKeysEnabled", value); }
 
     std::map<std::string, bool> values;

@@ -1,5 +1,6 @@
 // The program's start without the web view's loader beside it: the error box a user sees, and
 // the failure the caller prints.
+#include "fakes.hpp"
 #include "message_box_watch.hpp"
 
 #include "shell/shell.hpp"
@@ -12,8 +13,6 @@
 
 namespace rarezaru::test::windows {
 namespace {
-
-std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 TEST(windows_startup_failure, the_box_names_the_runtime_says_where_to_get_it_and_ends_with_the_printed_line) {
     const std::wstring text = shell::windows::startup_failure_text("the WebView2 loader is missing");
@@ -40,7 +39,7 @@ TEST(windows_startup_failure, without_the_loader_beside_the_program_run_shows_th
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_NE(outcome.error->find("WebView2Loader.dll"), std::string::npos) << *outcome.error;
     ASSERT_TRUE(box.shown);
-    EXPECT_TRUE(box.text.ends_with(L"error while running rarezaru: " + wide(*outcome.error))) << std::string(box.text.begin(), box.text.end());
+    EXPECT_TRUE(box.text.ends_with(L"error while running rarezaru: " + wide_text(*outcome.error))) << std::string(box.text.begin(), box.text.end());
     EXPECT_TRUE(box.marker_held);
 }
 

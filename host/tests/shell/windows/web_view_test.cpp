@@ -6,6 +6,7 @@
 #include "test_doubles.hpp"
 
 #include "commands/json_text.hpp"
+#include "platform/system_text_windows.hpp"
 #include "shell/windows/injected_script.hpp"
 #include "shell/windows/ui_queue.hpp"
 #include "shell/windows/web_view.hpp"
@@ -23,8 +24,6 @@ namespace {
 
 using shell::windows::page_link;
 using shell::windows::view_settings;
-
-std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 // A view set up as run() sets it up, with the bridge over recording services. Work for the UI
 // thread waits in `ui_work` until the test runs it, unless a test gives the link a real queue.
@@ -266,8 +265,8 @@ TEST_F(wired_view, serves_the_bundle_under_the_app_origin_and_refuses_everything
         ASSERT_NE(args.given, nullptr) << label;
         EXPECT_EQ(args.given->status, status) << label;
         EXPECT_EQ(args.given->body, body) << label;
-        const std::wstring expected_headers = L"Content-Type: " + wide(content_type) +
-                                              L"\r\nX-Content-Type-Options: nosniff\r\nContent-Security-Policy: " + wide(policy);
+        const std::wstring expected_headers = L"Content-Type: " + wide_text(content_type) +
+                                              L"\r\nX-Content-Type-Options: nosniff\r\nContent-Security-Policy: " + wide_text(policy);
         EXPECT_EQ(args.given->headers, expected_headers) << label;
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/system_text_windows.hpp"
 #include "shell/shell.hpp"
 #include "shell/windows/startup_failure.hpp"
+#include "shell/windows/ui_queue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,6 @@ namespace rarezaru::test::windows {
 namespace {
 
 const std::wstring app_document = L"https://rarezaru.localhost/index.html?demo=1";
-
-std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 struct played_run : testing::Test {
     played_run() { playing = &runtime; }
@@ -154,6 +153,45 @@ TEST_F(played_run, closing_the_window_ends_the_app_with_success) {
     EXPECT_EQ(stops.size(), 2u);
 }
 
+TEST_F(played_run, the_view_follows_the_windows_content_as_it_resizes) {
+    RECT resized{};
+    runtime.view.on_navigate = [this, &resized] {
+        const HWND window = runtime.environment.parent;
+        ::SetWindowPos(window, nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::GetClientRect(window, &resized);
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+    };
+    run();
+    ASSERT_GE(runtime.controller.bounds.size(), 2u);
+    const RECT& first = runtime.controller.bounds.front();
+    const RECT& last = runtime.controller.bounds.back();
+    EXPECT_NE(last.right - last.left, first.right - first.left);
+    // Inside the new client area, which the resize border frames.
+    EXPECT_GE(last.left, resized.left);
+    EXPECT_LE(last.right, resized.right);
+    EXPECT_GE(last.top, resized.top);
+    EXPECT_LE(last.bottom, resized.bottom);
+}
+
+TEST_F(played_run, the_end_of_the_session_finishes_the_way_out_before_the_system_is_answered) {
+    int closed_when_answered = -1;
+    std::size_t stops_when_answered = 0;
+    runtime.view.on_navigate = [&] {
+        const HWND hidden = ::FindWindowW(shell::windows::ui_queue::window_class, nullptr);
+        ASSERT_NE(hidden, nullptr);
+        ::SendMessageW(hidden, WM_ENDSESSION, TRUE, 0);
+        closed_when_answered = runtime.controller.closed;
+        stops_when_answered = stops.size();
+    };
+    const shell::run_outcome outcome = run();
+    EXPECT_EQ(closed_when_answered, 1);
+    EXPECT_EQ(stops_when_answered, 2u);
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.error, std::nullopt);
+    EXPECT_EQ(runtime.controller.closed, 1);
+    EXPECT_EQ(stops.size(), 2u);
+}
+
 TEST_F(played_run, a_crashed_page_process_ends_the_app_with_its_description_and_no_box) {
     runtime.view.on_navigate = [this] {
         fake_process_failed_args args{wv::process_failed_render_process_exited};
@@ -197,7 +235,7 @@ TEST_F(played_run, a_runtime_that_is_missing_or_cannot_start_shows_the_box_with_
         EXPECT_EQ(outcome.exit_status, 1) << failure.what;
         EXPECT_EQ(outcome.error, description) << failure.what;
         EXPECT_TRUE(box.shown) << failure.what;
-        EXPECT_TRUE(box.text.ends_with(L"error while running rarezaru: " + wide(description))) << failure.what;
+        EXPECT_TRUE(box.text.ends_with(L"error while running rarezaru: " + wide_text(description))) << failure.what;
         EXPECT_TRUE(box.marker_held) << failure.what;
         EXPECT_TRUE(attempt.view.navigated.empty()) << failure.what;
     }
