@@ -23,9 +23,11 @@ stats_packages=(build-essential cmake pkg-config ninja-build libsimdjson-dev zli
 # The Windows build (./run --windows, and its suite in ./test): mingw-w64's cross compiler with
 # posix threads, Wine to run its tests, and what scripts/windows-libraries.sh needs to build
 # Debian's source packages for Windows (dpkg-dev unpacks them, OpenSSL's build is make and perl;
-# GoogleTest is built from the sources the googletest package installs).
+# GoogleTest is built from the sources the googletest package installs). The build machine's own
+# compiler and brotli build the asset packer; rsvg-convert and icoutils make the icon, ImageMagick
+# the installer's picture, NSIS the installer, Node.js the interface bundle.
 windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 cmake ninja-build pkg-config dpkg-dev make perl
-  googletest nodejs)
+  googletest nodejs build-essential libbrotli-dev librsvg2-bin icoutils imagemagick nsis)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
