@@ -77,12 +77,12 @@ private:
 
 // Without the web view nothing can show, and a program started from the Start menu has no
 // console: the user sees the box, the caller the description.
-run_outcome fail_to_start(std::string description) {
+run_outcome fail_to_start(windows::startup_failure_kind kind, std::string description) {
     // A quit message still queued (the loop was ended, or never ran) would close the box at once.
     MSG quit;
     while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
-    windows::show_startup_failure(description);
+    windows::show_startup_failure(kind, description);
     return {EXIT_FAILURE, std::move(description)};
 }
 
@@ -126,7 +126,7 @@ run_outcome app_builder::run(const application_context& context) {
     ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const auto executable = platform::executable_path();
     auto loaded = windows::load_webview2(executable ? executable->parent_path() : std::filesystem::path());
-    if (auto* failure = std::get_if<std::string>(&loaded)) return fail_to_start(std::move(*failure));
+    if (auto* failure = std::get_if<std::string>(&loaded)) return fail_to_start(windows::startup_failure_kind::loader_missing, std::move(*failure));
     const auto create_environment = std::get<create_environment_function>(loaded);
 
     const auto storage = platform::user_app_folders();
@@ -262,7 +262,7 @@ run_outcome app_builder::run(const application_context& context) {
     }
     finish();
 
-    if (parts.start_failure) return fail_to_start(std::move(*parts.start_failure));
+    if (parts.start_failure) return fail_to_start(windows::startup_failure_kind::runtime_unavailable, std::move(*parts.start_failure));
     if (host.failure()) return {EXIT_FAILURE, host.failure()};
     if (host.restart_requested()) {
         if (auto error = platform::start_again(current)) return {EXIT_FAILURE, std::move(error)};

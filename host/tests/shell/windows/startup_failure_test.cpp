@@ -15,10 +15,21 @@ namespace rarezaru::test::windows {
 namespace {
 
 TEST(windows_startup_failure, the_box_names_the_runtime_says_where_to_get_it_and_ends_with_the_printed_line) {
-    const std::wstring text = shell::windows::startup_failure_text("the WebView2 loader is missing");
-    EXPECT_NE(text.find(L"WebView2 Runtime"), std::wstring::npos);
-    EXPECT_NE(text.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"), std::wstring::npos);
-    EXPECT_TRUE(text.ends_with(L"\nerror while running rarezaru: the WebView2 loader is missing"));
+    using kind = shell::windows::startup_failure_kind;
+    // What the user is told to do: the runtime is the system's to install, a missing loader comes
+    // back with Rarezaru's own installer.
+    const struct {
+        kind why;
+        const wchar_t* advice;
+    } cases[] = {{kind::runtime_unavailable, L"Install the WebView2 Runtime from"},
+                 {kind::loader_missing, L"Install Rarezaru again from its installer"}};
+    for (const auto& c : cases) {
+        const std::wstring text = shell::windows::startup_failure_text(c.why, "it is missing");
+        EXPECT_NE(text.find(L"WebView2 Runtime"), std::wstring::npos);
+        EXPECT_NE(text.find(c.advice), std::wstring::npos) << std::string(text.begin(), text.end());
+        EXPECT_NE(text.find(L"https://developer.microsoft.com/microsoft-edge/webview2/"), std::wstring::npos);
+        EXPECT_TRUE(text.ends_with(L"\nerror while running rarezaru: it is missing"));
+    }
 }
 
 TEST(windows_startup_failure, a_runtime_that_cannot_start_is_described_in_the_systems_words) {
@@ -42,6 +53,7 @@ TEST(windows_startup_failure, without_the_loader_beside_the_program_run_shows_th
     ASSERT_TRUE(box.shown);
     EXPECT_TRUE(box.text.ends_with(L"error while running rarezaru: " + wide_text(*outcome.error)))
         << std::string(box.text.begin(), box.text.end());
+    EXPECT_NE(box.text.find(L"Install Rarezaru again"), std::wstring::npos);
     EXPECT_TRUE(box.marker_held);
 }
 
