@@ -42,6 +42,13 @@ void prepare_app_folders(const app_folders& folders);
 // The running executable's own path; nothing when it cannot be determined.
 std::optional<std::filesystem::path> executable_path();
 
+// Makes what the program prints next (--help, --version, a failure) reach the console it was
+// started from. A Windows GUI program started from a console gets no streams of its own, so it
+// attaches to that console, only for this, since a program attached to a console ends when that
+// console is closed; a stream already redirected to a file or a pipe stays so. Elsewhere the
+// streams are there already and nothing changes.
+void print_to_starting_console();
+
 // The folders the game client installs itself in by default, where its lockfile lives; none on a
 // system the game client does not run on.
 std::vector<std::filesystem::path> game_install_folders();

@@ -112,6 +112,8 @@ void prepare_app_folders(const app_folders& folders) {
     }
 }
 
+void print_to_starting_console() {}
+
 std::optional<std::filesystem::path> executable_path() {
     std::error_code error;
     std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace rarezaru::platform {
 namespace {
@@ -85,6 +86,23 @@ void prepare_app_folders(const app_folders& folders) {
     std::error_code ignored;
     std::filesystem::create_directories(folders.cache, ignored);
     std::filesystem::create_directories(folders.data, ignored);
+}
+
+namespace {
+
+bool has_stream(DWORD which) {
+    const HANDLE handle = ::GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+}  // namespace
+
+void print_to_starting_console() {
+    const bool out = has_stream(STD_OUTPUT_HANDLE);
+    const bool err = has_stream(STD_ERROR_HANDLE);
+    if ((out && err) || !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (!out) std::freopen("CONOUT$", "w", stdout);
+    if (!err) std::freopen("CONOUT$", "w", stderr);
 }
 
 std::optional<std::filesystem::path> executable_path() {
