@@ -503,9 +503,14 @@ function report(runs: Run[], seconds: number): void {
     console.log(`  ${label}: ${show(value)} [${values.map(show).join(', ')}]  target <= ${show(target)}: ${verdict(value <= target)}`);
   };
   const megabytes = (value: number): string => `${value >= 0 ? '+' : '-'}${Math.abs(value).toFixed(1)} MB`;
+  // The same difference in the trees' own pages: whole-tree Pss also moves with the library pages
+  // other programs on the machine map at the time.
+  const anonLine = (values: number[]): void => console.log(`    (anonymous memory only: ${megabytes(median(values))} [${values.map(megabytes).join(', ')}])`);
   const times = (value: number): string => value.toFixed(2);
   targetLine('memory following the fast game, app - its view floor', mbOver((r) => r.live, (r) => r.viewFloor), targets.memoryOverViewFloorMb, megabytes);
+  anonLine(anonOver((r) => r.live, (r) => r.viewFloor));
   targetLine('memory following the game at real cadence, app - its view floor', mbOver((r) => r.cadence, (r) => r.cadenceViewFloor), targets.memoryOverViewFloorMb, megabytes);
+  anonLine(anonOver((r) => r.cadence, (r) => r.cadenceViewFloor));
   targetLine('processor, the fast game in progress, app / its view floor', cpuOver((r) => r.live, (r) => r.viewFloor), targets.cpuOverViewFloor, times);
   targetLine('processor, the game at real cadence in progress, app / its view floor', cpuOver((r) => r.cadence, (r) => r.cadenceViewFloor), targets.cpuOverViewFloor, times);
   targetLine('processor, paused game, app / the bridge floor', cpuOver((r) => r.paused, (r) => r.bridgeFloor), targets.pausedCpuOverBridgeFloor, times);
