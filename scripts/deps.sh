@@ -25,8 +25,10 @@ stats_packages=(build-essential cmake pkg-config ninja-build libsimdjson-dev zli
 # Debian's source packages for Windows (dpkg-dev unpacks them, OpenSSL's build is make and perl;
 # GoogleTest is built from the sources the googletest package installs). The build machine's own
 # compiler and brotli build the asset packer; rsvg-convert and icoutils make the icon, ImageMagick
-# the installer's picture, NSIS the installer, Node.js the interface bundle.
-windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 cmake ninja-build pkg-config dpkg-dev make perl
+# the installer's picture, NSIS the installer, Node.js the interface bundle. The Windows headers the
+# host includes (windows.h, wrl/client.h for the web view's COM pointers) are mingw-w64's, named here
+# though the compiler brings them.
+windows_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev mingw-w64-tools wine64 cmake ninja-build pkg-config dpkg-dev make perl
   googletest nodejs build-essential libbrotli-dev librsvg2-bin icoutils imagemagick nsis)
 
 as_root() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace rarezaru::shell {
 
@@ -20,6 +21,23 @@ std::optional<std::string> unpack(const packed_asset& asset) {
                                                 reinterpret_cast<std::uint8_t*>(bytes.data()));
     if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != asset.size) return std::nullopt;
     return bytes;
+}
+
+asset_answer plain_text_answer(int status, std::string_view reason, std::string body) {
+    return {status, reason, "text/plain; charset=utf-8", std::move(body)};
+}
+
+asset_answer answer_asset_path(asset_table assets, std::string_view path) {
+    const packed_asset* asset = find_asset(assets, path);
+    if (!asset) return plain_text_answer(404, "Not Found", "not found");
+    auto bytes = unpack(*asset);
+    if (!bytes) return plain_text_answer(500, "Internal Server Error", "damaged asset");
+    return {200, "OK", asset->mime_type, std::move(*bytes)};
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> asset_answer_headers(const asset_answer& answer,
+                                                                                std::string_view policy) {
+    return {{"Content-Type", answer.mime_type}, {"X-Content-Type-Options", "nosniff"}, {"Content-Security-Policy", policy}};
 }
 
 }  // namespace rarezaru::shell

@@ -19,39 +19,31 @@ GBytes* bytes_of(std::string text) {
 // WebKit ignores Content-Encoding on scheme responses, so the handler sends the plain bytes. The
 // type goes into the header map as well: with nosniff, a type set only on the response object
 // makes WebKit refuse the style sheet.
-void respond(WebKitURISchemeRequest* request, int status, const char* reason, std::string_view mime_type, std::string body,
-             const std::string& policy) {
-    const auto size = static_cast<gint64>(body.size());
-    GBytes* bytes = bytes_of(std::move(body));
+void respond(WebKitURISchemeRequest* request, asset_answer answer, const std::string& policy) {
+    const auto size = static_cast<gint64>(answer.body.size());
+    GBytes* bytes = bytes_of(std::move(answer.body));
     const auto stream = gobject_ptr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
 
     const auto response = gobject_ptr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), size));
-    const std::string type(mime_type);
-    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), reason);
+    const std::string type(answer.mime_type);
+    const std::string reason(answer.reason);
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), reason.c_str());
     webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", type.c_str());
-    soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+    for (const auto& [name, value] : asset_answer_headers(answer, policy)) {
+        soup_message_headers_append(headers, std::string(name).c_str(), std::string(value).c_str());
+    }
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
     const auto& server = *static_cast<const asset_server*>(data);
-    const char* uri = webkit_uri_scheme_request_get_uri(request);
-    if (is_app_uri(uri)) {
-        const char* path = webkit_uri_scheme_request_get_path(request);
-        if (const auto* asset = find_asset(server.assets, path ? path : "")) {
-            if (auto bytes = unpack(*asset)) {
-                return respond(request, 200, "OK", asset->mime_type, std::move(*bytes), server.content_security_policy);
-            }
-            return respond(request, 500, "Internal Server Error", "text/plain; charset=utf-8", "damaged asset",
-                           server.content_security_policy);
-        }
-    }
-    respond(request, 404, "Not Found", "text/plain; charset=utf-8", "not found", server.content_security_policy);
+    const char* path = is_app_uri(webkit_uri_scheme_request_get_uri(request)) ? webkit_uri_scheme_request_get_path(request) : nullptr;
+    // Nothing outside the app origin is served: no path names an asset there.
+    respond(request, path ? answer_asset_path(server.assets, path) : plain_text_answer(404, "Not Found", "not found"),
+            server.content_security_policy);
 }
 
 }  // namespace

@@ -12,11 +12,6 @@ inline constexpr const char* app_scheme = "rarezaru";
 // Everything the app loads lives under this one origin.
 inline constexpr const char* app_origin = "rarezaru://localhost";
 
-struct asset_server {
-    asset_table assets;
-    std::string content_security_policy;
-};
-
 // Registers the app scheme on `context` as secure and CORS-enabled (a local scheme would stop the
 // page's scripts) and serves the embedded assets from memory under it. `server` must outlive the context.
 void serve_assets(WebKitWebContext* context, const asset_server& server);

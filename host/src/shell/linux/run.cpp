@@ -227,7 +227,7 @@ run_outcome app_builder::run(const application_context& context) {
     if (const auto cause = sandbox_probe.get()) return {EXIT_FAILURE, gtk::sandbox_unavailable_message(*cause)};
 
     gtk_runtime host;
-    const gtk::asset_server assets{context.assets, context.content_security_policy};
+    const asset_server assets{context.assets, context.content_security_policy};
     auto web_context = make_web_context(*storage, sandboxed);
     gtk::serve_assets(web_context.get(), assets);
 

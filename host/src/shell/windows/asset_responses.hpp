@@ -8,12 +8,6 @@
 
 namespace rarezaru::shell::windows {
 
-// What the backend serves under the app origin: the embedded assets, each with the page's policy.
-struct asset_server {
-    asset_table assets;
-    std::string content_security_policy;
-};
-
 // One answer to a request under the app origin, before it becomes the web view's response object.
 struct asset_response {
     int status = 200;

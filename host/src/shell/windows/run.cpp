@@ -145,7 +145,7 @@ run_outcome app_builder::run(const application_context& context) {
     windows::ui_queue queue;
     auto link = std::make_shared<windows::page_link>([&queue](std::function<void()> work) { queue.post(std::move(work)); });
     win32_runtime host{link};
-    const windows::asset_server assets{context.assets, context.content_security_policy};
+    const asset_server assets{context.assets, context.content_security_policy};
     const auto window_service = make_window_service(*window);
     std::vector<service*> services{window_service.get()};
     for (const auto& registered : services_) services.push_back(registered.get());

@@ -68,7 +68,7 @@ struct wired_view : testing::Test {
     fake_web_view view;
     fake_environment environment;
     std::vector<shell::packed_asset> table = packed_bundle();
-    shell::windows::asset_server server{table, policy};
+    shell::asset_server server{table, policy};
     manual_runtime host;
     recording_window window;
     std::unique_ptr<shell::service> command_service = recording_commands();
